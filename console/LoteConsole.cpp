@@ -1,0 +1,30 @@
+#include "console/LoteConsole.h"
+
+#include "console/U_IntegracaoPedidosRoteirizacao.h"
+#include "platform/interacao/Interacao.h"
+
+#include <QTextStream>
+#include <functional>
+#include <map>
+
+namespace {
+
+using ComandoLote = std::function<int(TF_IntegracaoPedidosRoteirizacao&, const QStringList&, Interacao&)>;
+
+// One entry per batch action of the console.
+const std::map<QString, ComandoLote>& comandos() {
+    static const std::map<QString, ComandoLote> tabela{};
+    return tabela;
+}
+
+} // namespace
+
+int ExecutaComandoLote(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
+    const auto& tabela = comandos();
+    const auto comando = tabela.find(argumentos.value(0));
+    if (comando == tabela.end()) {
+        QTextStream(stderr) << QStringLiteral("Comando desconhecido: %1\nUse zerix --help.\n").arg(argumentos.value(0));
+        return 2;
+    }
+    return comando->second(console, argumentos.mid(1), interacao);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "host/RotinasSqlite.h"
+#include "platform/banco/BancoDados.h"
+
+#include <QString>
+#include <memory>
+
+// Where the host's base lives: a folder of SQLite files (one per schema) or a PostgreSQL database.
+struct EnderecoBase {
+    QString pastaSqlite;
+    QString conexaoPostgres; // libpq key=value text ("host=... dbname=... user=... password=...")
+    bool postgres() const { return !conexaoPostgres.isEmpty(); }
+    // Text naming the base for messages: the folder, or the server and database (never the password).
+    QString descricao() const;
+};
+
+// The host's open session on its base.
+class BaseHost {
+public:
+    static constexpr int kVersaoEsquema = 1;
+    static const QStringList& esquemas();
+
+    // Opens an existing host base; refuses a missing folder or something that is not a host base.
+    static std::unique_ptr<BaseHost> abre(const EnderecoBase& endereco);
+    // Creates the schema in an empty base (the folder is created; a base that already holds the
+    // schema is refused). Nothing is left half-created on failure.
+    static std::unique_ptr<BaseHost> cria(const EnderecoBase& endereco);
+
+    ~BaseHost();
+    BaseHost(const BaseHost&) = delete;
+    BaseHost& operator=(const BaseHost&) = delete;
+
+    const BancoDados& banco() const { return banco_; }
+    const EnderecoBase& endereco() const { return endereco_; }
+    EstadoSessaoSqlite& estadoSqlite() { return estado_; }
+
+    // Moves the server clock by some seconds (host setting used to test the clock check).
+    void defineDesvioRelogio(qint64 segundos);
+    // Runs a script of several statements in one transaction; any failure rolls it back whole.
+    void executaScript(const QString& script);
+
+    // Text of the schema definition for this database.
+    static QString scriptEsquema(TipoBanco tipo);
+
+private:
+    BaseHost(EnderecoBase endereco, QString nomeConexao, TipoBanco tipo);
+    void conecta();
+    void conectaSqlite();
+    void conectaPostgres();
+    void verificaVersao();
+    void executaNativo(const QByteArray& script);
+
+    EnderecoBase endereco_;
+    BancoDados banco_;
+    EstadoSessaoSqlite estado_;
+};

@@ -1,0 +1,3 @@
+#include "host/DadosDemo.h"
+
+void criaDadosDemo(const BancoDados&) {}

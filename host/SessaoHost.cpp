@@ -1,0 +1,149 @@
+#include "host/SessaoHost.h"
+
+#include "platform/Erro.h"
+#include "platform/banco/Consulta.h"
+#include "platform/interacao/InteracaoQt.h"
+#include "platform/interacao/InteracaoRoteirizada.h"
+#include "plugin/zerix_plugin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+#include <dlfcn.h>
+#include <memory>
+
+namespace {
+
+const QString kSqlGravaSessao =
+    QStringLiteral("INSERT INTO ZERIX.ZERIX_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)");
+
+using FuncaoDBSync = void (*)(void*, ZerixSessao*, void*);
+using FuncaoAbre = void (*)(void*, bool);
+using FuncaoLibExit = void (*)();
+
+// The loaded library and its exports; unloaded when it goes out of scope.
+class Biblioteca {
+public:
+    Biblioteca() {
+        const QByteArray caminho = QFile::encodeName(caminhoBiblioteca());
+        alca_ = dlopen(caminho.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!alca_)
+            throw Erro(QStringLiteral("Não foi possível carregar a biblioteca %1: %2")
+                           .arg(QString::fromLocal8Bit(caminho), QString::fromLocal8Bit(dlerror())));
+        dbSync = reinterpret_cast<FuncaoDBSync>(simbolo("DBSync"));
+        abreConsole = reinterpret_cast<FuncaoAbre>(simbolo("Ex_F_IntegracaoPedidosRoteirizacao"));
+        libExit = reinterpret_cast<FuncaoLibExit>(simbolo("LibExit"));
+    }
+    ~Biblioteca() { dlclose(alca_); }
+    Biblioteca(const Biblioteca&) = delete;
+    Biblioteca& operator=(const Biblioteca&) = delete;
+
+    FuncaoDBSync dbSync = nullptr;
+    FuncaoAbre abreConsole = nullptr;
+    FuncaoLibExit libExit = nullptr;
+
+private:
+    void* simbolo(const char* nome) {
+        void* endereco = dlsym(alca_, nome);
+        if (!endereco)
+            throw Erro(QStringLiteral("A biblioteca não exporta %1.").arg(QString::fromLatin1(nome)));
+        return endereco;
+    }
+    void* alca_ = nullptr;
+};
+
+struct OpcoesSessao {
+    int empresa = 1;
+    bool sim = false;
+    bool modal = true;
+};
+
+// Host options inside the command; they stay in the command for the library to see as well.
+OpcoesSessao leOpcoesSessao(const QStringList& comando) {
+    OpcoesSessao opcoes;
+    const bool console = comando.value(0) == QLatin1String("console");
+    for (int i = 1; i < comando.size(); ++i) {
+        const QString& argumento = comando[i];
+        if (argumento == QLatin1String("--empresa")) {
+            bool ok = false;
+            opcoes.empresa = comando.value(++i).toInt(&ok);
+            if (!ok || opcoes.empresa <= 0) {
+                QTextStream(stderr) << "--empresa espera o código de uma empresa.\n";
+                std::exit(2);
+            }
+        } else if (argumento == QLatin1String("--sim")) {
+            opcoes.sim = true;
+        } else if (console && argumento == QLatin1String("--nao-modal")) {
+            opcoes.modal = false;
+        } else if (console) {
+            QTextStream(stderr) << QStringLiteral("Opção desconhecida de console: %1\nUse zerix --help.\n").arg(argumento);
+            std::exit(2);
+        }
+    }
+    return opcoes;
+}
+
+} // namespace
+
+QString caminhoBiblioteca() {
+    const QString configurado = qEnvironmentVariable("ZERIX_PLUGIN");
+    if (!configurado.isEmpty())
+        return configurado;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libintegracao_roteirizacao.so"));
+}
+
+void gravaParametrosSessao(const BancoDados& banco, const QList<QPair<QString, QString>>& parametros) {
+    int ordem = 0;
+    for (const auto& [nome, valor] : parametros)
+        Consulta::executa(banco, kSqlGravaSessao,
+                          {{QStringLiteral(":NAME"), QStringLiteral("*BDE*") + nome},
+                           {QStringLiteral(":C_VALUE"), valor},
+                           {QStringLiteral(":N_VALUE"), ++ordem}});
+}
+
+int executaNaBiblioteca(const EnderecoBase& endereco, qint64 desvioRelogio, const QStringList& comando) {
+    const OpcoesSessao opcoes = leOpcoesSessao(comando);
+    auto base = BaseHost::abre(endereco);
+    base->defineDesvioRelogio(desvioRelogio);
+    const BancoDados& banco = base->banco();
+
+    Consulta::executa(banco, banco.dialeto().chamaProcedimento(QStringLiteral("ZERIX.PKG_ZERIX.SET_EMPRESA"),
+                                                               QStringLiteral(":empresa")),
+                      {{QStringLiteral(":empresa"), opcoes.empresa}});
+    gravaParametrosSessao(banco, {{QStringLiteral("SERVER NAME"), endereco.descricao()},
+                                  {QStringLiteral("USER NAME"), qEnvironmentVariable("USER", QStringLiteral("zerix"))},
+                                  {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
+                                  {QStringLiteral("DEFAULT COMPANY"), QString::number(opcoes.empresa)},
+                                  {QStringLiteral("SQLPASSTHRU MODE"), QStringLiteral("SHARED AUTOCOMMIT")}});
+
+    const bool console = comando.value(0) == QLatin1String("console");
+    std::unique_ptr<Interacao> interacao;
+    if (console) {
+        interacao = std::make_unique<InteracaoQt>();
+    } else {
+        auto roteirizada = std::make_unique<InteracaoRoteirizada>(stdout);
+        roteirizada->defineRespostaPadrao(opcoes.sim);
+        interacao = std::move(roteirizada);
+    }
+
+    QList<QByteArray> textos;
+    std::vector<const char*> argv;
+    if (!console)
+        for (const QString& argumento : comando) {
+            textos.append(argumento.toUtf8());
+            argv.push_back(textos.last().constData());
+        }
+    const QByteArray conexao = banco.nomeConexao().toUtf8();
+    const QByteArray pasta = QCoreApplication::applicationDirPath().toUtf8();
+    ZerixSessao sessao{ZERIX_SESSAO_VERSAO, conexao.constData(), static_cast<int>(banco.dialeto().tipo()),
+                       interacao.get(),     pasta.constData(),   static_cast<int>(argv.size()),
+                       argv.data(),         0};
+
+    Biblioteca biblioteca;
+    biblioteca.dbSync(nullptr, &sessao, nullptr);
+    biblioteca.abreConsole(nullptr, opcoes.modal);
+    if (console && !opcoes.modal)
+        QApplication::exec(); // the modeless console lives until its window is closed
+    biblioteca.libExit();
+    return sessao.resultadoLote;
+}

@@ -1,0 +1,152 @@
+// zerix: the stand-in host. Owns the database session and the host's schema, loads the
+// routing-integration library and calls its three exports, and runs the console's actions
+// headless for scripts and tests.
+#include "host/BaseHost.h"
+#include "host/DadosDemo.h"
+#include "host/SessaoHost.h"
+#include "platform/Erro.h"
+#include "platform/banco/Consulta.h"
+#include "platform/saida/Saida.h"
+
+#include "platform/interacao/PastaExecucao.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+const char* const kUso = R"(Uso: zerix [--base PASTA | --pg "CONEXAO"] [--desvio-relogio SEGUNDOS] COMANDO [opções]
+
+Base:
+  --base PASTA              base SQLite (uma pasta com um arquivo por esquema); padrão: $ZERIX_BASE ou ./demo
+  --pg "CONEXAO"            base PostgreSQL, texto de conexão libpq ("host=... port=... dbname=... user=... password=...")
+  --desvio-relogio SEGUNDOS adianta (ou atrasa, se negativo) o relógio do servidor
+
+Comandos do Zerix:
+  init [--demo]             cria o esquema numa base vazia (--demo: com dados de demonstração)
+  sql [--json] "COMANDO"    executa um comando SQL na sessão e mostra as linhas
+  sql -f ARQUIVO            executa um script numa única transação
+  console [--empresa N] [--nao-modal]
+                            abre a Integração Roteirização (comando padrão)
+
+Ações da Integração Roteirização (sem janela; mensagens na saída como INFO:, AVISO:, ERRO:, PERGUNTA:):
+  --sim                     responde Sim às perguntas (sem ela: Não)
+
+Saída: 0 a ação terminou e fez o que foi pedido, 1 falhou, 2 uso incorreto.
+)";
+
+struct Opcoes {
+    EnderecoBase endereco;
+    qint64 desvioRelogio = 0;
+    QStringList comando; // name and its own options
+};
+
+[[noreturn]] void usoIncorreto(const QString& motivo) {
+    QTextStream erro(stderr);
+    erro << motivo << "\n\n" << kUso;
+    erro.flush();
+    std::exit(2);
+}
+
+Opcoes leOpcoes(const QStringList& argumentos) {
+    Opcoes opcoes;
+    opcoes.endereco.pastaSqlite = qEnvironmentVariable("ZERIX_BASE", QStringLiteral("demo"));
+    int i = 1;
+    auto valor = [&](const QString& nome) {
+        if (i + 1 >= argumentos.size())
+            usoIncorreto(QStringLiteral("Falta o valor de %1.").arg(nome));
+        return argumentos[++i];
+    };
+    for (; i < argumentos.size(); ++i) {
+        const QString& argumento = argumentos[i];
+        if (argumento == QLatin1String("--help") || argumento == QLatin1String("-h")) {
+            QTextStream(stdout) << kUso;
+            std::exit(0);
+        } else if (argumento == QLatin1String("--base")) {
+            opcoes.endereco.pastaSqlite = valor(argumento);
+        } else if (argumento == QLatin1String("--pg")) {
+            opcoes.endereco.conexaoPostgres = valor(argumento);
+        } else if (argumento == QLatin1String("--desvio-relogio")) {
+            bool ok = false;
+            opcoes.desvioRelogio = valor(argumento).toLongLong(&ok);
+            if (!ok)
+                usoIncorreto(QStringLiteral("--desvio-relogio espera um número de segundos."));
+        } else if (argumento.startsWith(QLatin1String("--")) && opcoes.comando.isEmpty()) {
+            break; // options of the default command
+        } else {
+            break;
+        }
+    }
+    opcoes.comando = argumentos.mid(i);
+    if (opcoes.comando.isEmpty() || opcoes.comando.first().startsWith(QLatin1String("--")))
+        opcoes.comando.prepend(QStringLiteral("console"));
+    return opcoes;
+}
+
+int comandoInit(const Opcoes& opcoes) {
+    const QStringList resto = opcoes.comando.mid(1);
+    const bool demo = resto.contains(QStringLiteral("--demo"));
+    for (const QString& argumento : resto)
+        if (argumento != QLatin1String("--demo"))
+            usoIncorreto(QStringLiteral("Opção desconhecida de init: %1").arg(argumento));
+    auto base = BaseHost::cria(opcoes.endereco);
+    if (demo)
+        criaDadosDemo(base->banco());
+    QTextStream(stdout) << QStringLiteral("Base criada em %1%2.\n")
+                               .arg(opcoes.endereco.descricao(), demo ? QStringLiteral(" com dados de demonstração")
+                                                                      : QString());
+    return 0;
+}
+
+int comandoSql(const Opcoes& opcoes) {
+    QStringList resto = opcoes.comando.mid(1);
+    const bool json = resto.removeAll(QStringLiteral("--json")) > 0;
+    auto base = BaseHost::abre(opcoes.endereco);
+    base->defineDesvioRelogio(opcoes.desvioRelogio);
+    if (resto.size() == 2 && resto[0] == QLatin1String("-f")) {
+        QFile arquivo(resto[1]);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw Erro(QStringLiteral("Não foi possível ler o arquivo %1.").arg(resto[1]));
+        base->executaScript(QString::fromUtf8(arquivo.readAll()));
+        return 0;
+    }
+    if (resto.size() != 1)
+        usoIncorreto(QStringLiteral("sql espera um comando entre aspas ou -f ARQUIVO."));
+    Consulta consulta(base->banco(), resto[0]);
+    consulta.executa();
+    const TabelaSaida tabela = leTabela(consulta);
+    if (json)
+        std::puts(tabelaJson(tabela).c_str());
+    else if (!tabela.colunas.isEmpty())
+        QTextStream(stdout) << tabelaAlinhada(tabela);
+    else
+        QTextStream(stdout) << QStringLiteral("%1 linha(s) afetada(s).\n").arg(consulta.linhasAfetadas());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos.append(QString::fromLocal8Bit(argv[i]));
+    const Opcoes opcoes = leOpcoes(argumentos);
+    const QString nome = opcoes.comando.first();
+    const bool pessoa = nome == QLatin1String("console");
+    if (!pessoa && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // batch commands show no window
+    garantePastaExecucao();
+    QApplication aplicacao(argc, argv);
+    try {
+        if (nome == QLatin1String("init"))
+            return comandoInit(opcoes);
+        if (nome == QLatin1String("sql"))
+            return comandoSql(opcoes);
+        return executaNaBiblioteca(opcoes.endereco, opcoes.desvioRelogio, opcoes.comando);
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << QStringLiteral("ERRO: %1\n").arg(mensagemDe(e));
+        return 1;
+    }
+}

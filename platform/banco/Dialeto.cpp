@@ -1,0 +1,68 @@
+#include "platform/banco/Dialeto.h"
+
+#include <QStringList>
+
+QString Dialeto::nome() const { return tipo_ == TipoBanco::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
+
+QString Dialeto::proximoValor(const QString& sequencia) const {
+    const QString nome = sequencia.trimmed();
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral("nextval('%1')").arg(nome.toLower());
+    return QStringLiteral("zerix_nextval('%1')").arg(nome.toUpper());
+}
+
+QString Dialeto::dataHoraServidor() const {
+    return tipo_ == TipoBanco::PostgreSQL ? QStringLiteral("zerix.sysdate()") : QStringLiteral("zerix_sysdate()");
+}
+
+QString Dialeto::usuario() const {
+    return tipo_ == TipoBanco::PostgreSQL ? QStringLiteral("zerix.usuario()") : QStringLiteral("zerix_usuario()");
+}
+
+QString Dialeto::codigoUsuario() const {
+    return tipo_ == TipoBanco::PostgreSQL ? QStringLiteral("zerix.uid()") : QStringLiteral("zerix_uid()");
+}
+
+QString Dialeto::rotina(const QString& nomeOracle) const {
+    QStringList partes = nomeOracle.trimmed().toLower().split(QLatin1Char('.'));
+    if (tipo_ == TipoBanco::PostgreSQL && partes.size() > 1) {
+        const QString dono = partes.takeFirst();
+        return dono + QLatin1Char('.') + partes.join(QLatin1Char('_'));
+    }
+    return partes.join(QLatin1Char('_'));
+}
+
+QString Dialeto::chamaProcedimento(const QString& nomeOracle, const QString& argumentos) const {
+    return QStringLiteral("SELECT %1(%2)").arg(rotina(nomeOracle), argumentos);
+}
+
+QString Dialeto::truncaData(const QString& expressao) const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral("date_trunc('day', %1)").arg(expressao);
+    return QStringLiteral("date(%1)").arg(expressao);
+}
+
+QString Dialeto::somaDias(const QString& expressao, const QString& dias) const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral("(%1 + (%2) * interval '1 day')").arg(expressao, dias);
+    return QStringLiteral("datetime(julianday(%1) + (%2))").arg(expressao, dias);
+}
+
+QString Dialeto::diferencaDias(const QString& a, const QString& b) const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral("(extract(epoch from (%1) - (%2)) / 86400.0)").arg(a, b);
+    return QStringLiteral("(julianday(%1) - julianday(%2))").arg(a, b);
+}
+
+QString Dialeto::divide(const QString& dividendo, const QString& divisor) const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral("((%1) / (%2))").arg(dividendo, divisor);
+    return QStringLiteral("zerix_divide(%1, %2)").arg(dividendo, divisor);
+}
+
+QString Dialeto::ativaPapel(const QString& papel) const {
+    // SQLite has no roles; PostgreSQL checks membership instead of a role password.
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral("SET ROLE %1").arg(papel.toLower());
+    return {};
+}

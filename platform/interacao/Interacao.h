@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+// What a save or open dialog asks for. The filter uses the "Descrição|*.EXT|..." form.
+struct DialogoArquivo {
+    QString titulo;
+    QString filtro;
+    QString extensaoPadrao; // without the dot; appended to a name typed without extension
+    QString pasta;
+    QString nomeSugerido;
+};
+
+// The progress panel of a long action. Logic moves it without knowing whether a window shows it.
+class Progresso {
+public:
+    virtual ~Progresso() = default;
+    virtual void inicia(int maximo, const QString& texto) = 0;
+    virtual void avanca(int posicao, const QString& texto) = 0;
+    virtual void termina() = 0;
+};
+
+class ProgressoMudo final : public Progresso {
+public:
+    void inicia(int, const QString&) override {}
+    void avanca(int, const QString&) override {}
+    void termina() override {}
+};
+
+// Everything the plug-in asks of the person at the screen: messages, Yes/No questions, file
+// dialogs, the desktop's "open" of a file and the clipboard. People get Qt dialogs; tests and
+// batch commands get a scripted implementation that records every message and answers from a
+// script.
+class Interacao {
+public:
+    virtual ~Interacao() = default;
+
+    virtual void informacao(const QString& texto) = 0;
+    virtual void aviso(const QString& texto) = 0;
+    virtual void erro(const QString& texto) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool pergunta(const QString& texto) = 0;
+
+    // Empty text when cancelled.
+    virtual QString arquivoParaSalvar(const DialogoArquivo& dialogo) = 0;
+    virtual QString arquivoParaAbrir(const DialogoArquivo& dialogo) = 0;
+
+    virtual bool abreNoSistema(const QString& caminho) = 0;
+    virtual void copiaParaAreaTransferencia(const QString& texto) = 0;
+
+    // Whether windows can be shown (false in batch commands).
+    virtual bool temTela() const = 0;
+    // Lets pending window messages run between the steps of a long action.
+    virtual void processaEventos() {}
+};

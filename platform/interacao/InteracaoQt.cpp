@@ -1,0 +1,73 @@
+#include "platform/interacao/InteracaoQt.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+QWidget* janelaAtiva() { return QApplication::activeWindow(); }
+} // namespace
+
+void InteracaoQt::informacao(const QString& texto) {
+    QMessageBox::information(janelaAtiva(), QStringLiteral("Informação"), texto);
+}
+
+void InteracaoQt::aviso(const QString& texto) { QMessageBox::warning(janelaAtiva(), QStringLiteral("Aviso"), texto); }
+
+void InteracaoQt::erro(const QString& texto) { QMessageBox::critical(janelaAtiva(), QStringLiteral("Erro"), texto); }
+
+bool InteracaoQt::pergunta(const QString& texto) {
+    QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), texto, QMessageBox::NoButton, janelaAtiva());
+    QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    caixa.exec();
+    return caixa.clickedButton() == sim;
+}
+
+QString InteracaoQt::filtroQt(const QString& filtro) {
+    const QStringList partes = filtro.split(QLatin1Char('|'));
+    QStringList filtros;
+    for (int i = 0; i + 1 < partes.size(); i += 2) {
+        QString descricao = partes[i];
+        const QString padroes = partes[i + 1];
+        // Keep the description and offer both letter cases of the pattern.
+        const int parenteses = descricao.indexOf(QLatin1Char('('));
+        if (parenteses >= 0)
+            descricao = descricao.left(parenteses).trimmed();
+        QStringList lista = padroes.split(QLatin1Char(';'));
+        for (const QString& p : padroes.split(QLatin1Char(';')))
+            if (!lista.contains(p.toLower()))
+                lista.append(p.toLower());
+        filtros.append(QStringLiteral("%1 (%2)").arg(descricao, lista.join(QLatin1Char(' '))));
+    }
+    return filtros.join(QStringLiteral(";;"));
+}
+
+QString InteracaoQt::arquivoParaSalvar(const DialogoArquivo& dialogo) {
+    QFileDialog janela(janelaAtiva(), dialogo.titulo, dialogo.pasta, filtroQt(dialogo.filtro));
+    janela.setAcceptMode(QFileDialog::AcceptSave);
+    janela.setOption(QFileDialog::DontConfirmOverwrite); // the plug-in asks its own question
+    janela.setDefaultSuffix(dialogo.extensaoPadrao);
+    if (!dialogo.nomeSugerido.isEmpty())
+        janela.selectFile(dialogo.nomeSugerido);
+    if (janela.exec() != QDialog::Accepted || janela.selectedFiles().isEmpty())
+        return {};
+    return janela.selectedFiles().constFirst();
+}
+
+QString InteracaoQt::arquivoParaAbrir(const DialogoArquivo& dialogo) {
+    return QFileDialog::getOpenFileName(janelaAtiva(), dialogo.titulo, dialogo.pasta, filtroQt(dialogo.filtro));
+}
+
+bool InteracaoQt::abreNoSistema(const QString& caminho) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(caminho).absoluteFilePath()));
+}
+
+void InteracaoQt::copiaParaAreaTransferencia(const QString& texto) { QApplication::clipboard()->setText(texto); }
+
+void InteracaoQt::processaEventos() { QApplication::processEvents(); }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/interacao/Interacao.h"
+
+#include <QList>
+#include <QStringList>
+#include <cstdio>
+#include <deque>
+
+// Records every message with its kind and exact text and answers from a script. With an output
+// stream it also prints each one as a line ("INFO: ", "AVISO: ", "ERRO: ", "PERGUNTA: ") for the
+// batch commands.
+class InteracaoRoteirizada : public Interacao {
+public:
+    enum class Tipo { Informacao, Aviso, Erro, Pergunta };
+    struct Mensagem {
+        Tipo tipo;
+        QString texto;
+        bool operator==(const Mensagem&) const = default;
+    };
+
+    explicit InteracaoRoteirizada(FILE* saida = nullptr) : saida_(saida) {}
+
+    // Answers given to questions in order; when they run out, respostaPadrao.
+    void respondeSim(bool sim) { respostas_.push_back(sim); }
+    void defineRespostaPadrao(bool sim) { respostaPadrao_ = sim; }
+    // Names returned by the file dialogs in order; empty (cancel) when they run out.
+    void escolheArquivo(const QString& caminho) { arquivos_.push_back(caminho); }
+
+    void informacao(const QString& texto) override;
+    void aviso(const QString& texto) override;
+    void erro(const QString& texto) override;
+    bool pergunta(const QString& texto) override;
+    QString arquivoParaSalvar(const DialogoArquivo& dialogo) override;
+    QString arquivoParaAbrir(const DialogoArquivo& dialogo) override;
+    bool abreNoSistema(const QString& caminho) override;
+    void copiaParaAreaTransferencia(const QString& texto) override;
+    bool temTela() const override { return false; }
+
+    const QList<Mensagem>& mensagens() const { return mensagens_; }
+    QStringList textos() const;
+    bool houveErro() const;
+    void limpa() { mensagens_.clear(); }
+    const QList<DialogoArquivo>& dialogos() const { return dialogos_; }
+    const QStringList& abertos() const { return abertos_; }
+    const QString& areaTransferencia() const { return areaTransferencia_; }
+
+    static QString prefixo(Tipo tipo);
+
+private:
+    void registra(Tipo tipo, const QString& texto, const QString& sufixo = {});
+
+    FILE* saida_;
+    QList<Mensagem> mensagens_;
+    std::deque<bool> respostas_;
+    bool respostaPadrao_ = false;
+    std::deque<QString> arquivos_;
+    QList<DialogoArquivo> dialogos_;
+    QStringList abertos_;
+    QString areaTransferencia_;
+};
