@@ -1,0 +1,62 @@
+#include "platform/texto/windows1252.h"
+
+#include <array>
+
+namespace zerix::texto {
+
+namespace {
+
+// Unicode of bytes 0x80..0x9F; the undefined bytes keep their own value (C1 control).
+constexpr std::array<char16_t, 32> kFaixa80a9F = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+};
+
+constexpr char kSubstituto = '?';
+
+char byteDe(char32_t codigo)
+{
+    if (codigo < 0x80 || (codigo >= 0xA0 && codigo <= 0xFF))
+        return static_cast<char>(codigo);
+    for (std::size_t i = 0; i < kFaixa80a9F.size(); ++i) {
+        if (kFaixa80a9F[i] == codigo)
+            return static_cast<char>(0x80 + i);
+    }
+    return kSubstituto;
+}
+
+} // namespace
+
+QByteArray paraWindows1252(const QString& texto)
+{
+    QByteArray saida;
+    saida.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            ++i; // a character outside the BMP is one character: one "?"
+            saida.append(kSubstituto);
+            continue;
+        }
+        saida.append(byteDe(c.unicode()));
+    }
+    return saida;
+}
+
+QString deWindows1252(const QByteArray& bytes)
+{
+    QString saida;
+    saida.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto valor = static_cast<unsigned char>(b);
+        if (valor >= 0x80 && valor <= 0x9F)
+            saida.append(QChar(kFaixa80a9F[valor - 0x80]));
+        else
+            saida.append(QChar(valor));
+    }
+    return saida;
+}
+
+} // namespace zerix::texto
