@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,6 @@ public:
     bool erro() const { return estado_ != SQLITE_OK && estado_ != SQLITE_ROW && estado_ != SQLITE_DONE; }
 
     std::int64_t inteiro(int coluna) const { return sqlite3_column_int64(comando_, coluna); }
-    bool nulo(int coluna) const { return sqlite3_column_type(comando_, coluna) == SQLITE_NULL; }
     QString texto(int coluna) const {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(comando_, coluna));
         return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(comando_, coluna)) : QString();
@@ -130,6 +130,11 @@ template <typename Corpo> void emUmaUnidade(sqlite3_context* contexto, const cha
         sqlite3_exec(db, desfaz.c_str(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, fecha.c_str(), nullptr, nullptr, nullptr);
         sqlite3_result_error(contexto, falha.mensagem.c_str(), -1);
+    } catch (const std::exception& falha) {
+        // Nothing may unwind through SQLite's C frames.
+        sqlite3_exec(db, desfaz.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, fecha.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_result_error(contexto, falha.what(), -1);
     }
 }
 
