@@ -8,8 +8,8 @@
 class Interacao;
 class Progresso;
 
-// (Library target zerix_routing.)
 // The writers of the routing systems' input files (PathFind fixed width, Roadnet delimited).
+// Library target zerix_routing.
 //
 // The caller fills the key lists of ZERIX.CLAUSULA_IN before a writer runs: key 1 the ticked
 // order numbers (remessa), key 2 the ticked vehicle codes, keys 3 and 4 the ticked product
@@ -29,7 +29,8 @@ class Progresso;
 // What a writer hands back.
 struct ArquivoRemessa {
     bool gerado = false;  // the file(s) were written completely
-    QString arquivo;      // full name of the file written (the order file for the order writers)
+    QString arquivo;      // full name of the file written (the order file for the order writers);
+                          // empty when gerado is false
     QString arquivoItens; // GravaRemessaPedidoRoadnet only: the item file ("Produto")
 
     explicit operator bool() const { return gerado; }

@@ -31,9 +31,9 @@ QString trecho(QStringView campo) {
 [[noreturn]] void campoInvalido(QStringView campo, int numeroLinha, const QString& nomeCampo) {
     const QString aparado = apara(campo);
     if (aparado.isEmpty())
-        throw ErroLeituraRota(QStringLiteral("Linha %1: %2 não informado.").arg(numeroLinha).arg(nomeCampo));
+        throw ErroLeituraRota(QStringLiteral("Linha %1: campo %2 não informado.").arg(numeroLinha).arg(nomeCampo));
     throw ErroLeituraRota(
-        QStringLiteral("Linha %1: %2 inválido: \"%3\".").arg(numeroLinha).arg(nomeCampo, trecho(aparado)));
+        QStringLiteral("Linha %1: campo %2 inválido: \"%3\".").arg(numeroLinha).arg(nomeCampo, trecho(aparado)));
 }
 
 // [+-] digits [. digits] [e [+-] digits], at least one digit in the mantissa.

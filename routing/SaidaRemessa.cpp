@@ -1,0 +1,121 @@
+#include "routing/SaidaRemessa.h"
+
+#include "platform/Erro.h"
+#include "platform/banco/Consulta.h"
+#include "platform/interacao/Interacao.h"
+#include "platform/texto/windows1252.h"
+#include "plugin/U_Rotinas.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+
+QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
+                            std::initializer_list<std::pair<QString, QVariant>> parametros) {
+    Consulta consulta(banco, sql);
+    for (const auto& [nome, valor] : parametros)
+        consulta.vincula(nome, valor);
+    consulta.executa();
+    QList<Registro> registros;
+    QStringList colunas;
+    while (consulta.proxima()) {
+        if (colunas.isEmpty()) {
+            const QSqlRecord registro = consulta.registro();
+            for (int i = 0; i < registro.count(); ++i)
+                colunas.append(registro.fieldName(i).toUpper());
+        }
+        Registro linha;
+        for (int i = 0; i < colunas.size(); ++i)
+            linha.insert(colunas[i], consulta.valor(i));
+        registros.append(std::move(linha));
+    }
+    return registros;
+}
+
+QString NomeArquivoRemessa(const BancoDados& banco, const QString& pasta, const QString& prefixo) {
+    if (pasta.trimmed().isEmpty())
+        throw Erro(QStringLiteral("O \"Caminho Arquivo Exportação\" não está configurado nos Parâmetros Venda aba \"Roteirização\"."));
+    if (!QDir().mkpath(pasta))
+        throw Erro(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta));
+    const QString data = DataHoraServidor(banco).date().toString(QStringLiteral("dd/MM/yyyy")).replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString inicio = pasta + QLatin1Char('/') + prefixo + QLatin1Char('-') + data;
+    QString nome = inicio + QStringLiteral(".txt");
+    for (int copia = 1; QFileInfo::exists(nome); ++copia)
+        nome = inicio + QLatin1Char('_') + QString::number(copia) + QStringLiteral(".txt");
+    return nome;
+}
+
+ArquivoTextoRemessa::ArquivoTextoRemessa(QString nome) : nome_(std::move(nome)) {
+    const QFileInfo destino(nome_);
+    temporario_ = std::make_unique<QTemporaryFile>(destino.absolutePath() + QStringLiteral("/.") + destino.completeBaseName() +
+                                                   QStringLiteral("-XXXXXX.tmp"));
+    if (!temporario_->open())
+        falha(QStringLiteral("criar"));
+    // Temporary files are private to their owner; the routing system must be able to read this one.
+    temporario_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+ArquivoTextoRemessa::~ArquivoTextoRemessa() = default; // an unfinished temporary file is removed
+
+void ArquivoTextoRemessa::escreveLinha(const QString& linha) {
+    const QByteArray bytes = zerix::texto::paraWindows1252(linha) + QByteArrayLiteral("\r\n");
+    if (temporario_->write(bytes) != bytes.size())
+        falha(QStringLiteral("gravar"));
+}
+
+void ArquivoTextoRemessa::conclui() {
+    if (!temporario_->flush() || temporario_->error() != QFileDevice::NoError)
+        falha(QStringLiteral("gravar"));
+    temporario_->close();
+    if (temporario_->error() != QFileDevice::NoError)
+        falha(QStringLiteral("gravar"));
+    if (QFileInfo::exists(nome_))
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: o arquivo já existe.").arg(nome_));
+    if (!temporario_->rename(nome_))
+        falha(QStringLiteral("gravar"));
+    temporario_->setAutoRemove(false);
+    concluido_ = true;
+}
+
+void ArquivoTextoRemessa::descarta() {
+    if (concluido_)
+        QFile::remove(nome_);
+}
+
+void ArquivoTextoRemessa::falha(const QString& acao) const {
+    throw Erro(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(acao, nome_, temporario_->errorString()));
+}
+
+AndamentoArquivo::AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total, const QString& arquivo)
+    : progresso_(progresso), interacao_(interacao), texto_(QStringLiteral("Gerando arquivo %1...").arg(arquivo)) {
+    progresso_.inicia(total, QStringLiteral("..."));
+    progresso_.avanca(0, texto_);
+}
+
+void AndamentoArquivo::antesDoRegistro(int escritos) { progresso_.avanca(escritos, texto_); }
+
+void AndamentoArquivo::depoisDoRegistro() { interacao_.processaEventos(); }
+
+void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
+                      const QList<Registro>& registros, const std::function<QString(const Registro&)>& linha) {
+    AndamentoArquivo andamento(progresso, interacao, static_cast<int>(registros.size()), arquivo.nome());
+    for (int i = 0; i < registros.size(); ++i) {
+        andamento.antesDoRegistro(i);
+        arquivo.escreveLinha(linha(registros[i]));
+        andamento.depoisDoRegistro();
+    }
+}
+
+ArquivoRemessa ExecutaEscritor(const QString& assunto, Progresso& progresso, Interacao& interacao,
+                               const std::function<ArquivoRemessa()>& corpo) {
+    try {
+        return corpo();
+    } catch (const std::exception& e) {
+        progresso.termina();
+        interacao.erro(QStringLiteral("Não foi possível gerar o arquivo de remessa para %1! \nOcorreu o seguinte erro: %2")
+                           .arg(assunto, mensagemDe(e)));
+        return {};
+    }
+}

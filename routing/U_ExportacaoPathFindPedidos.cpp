@@ -1,0 +1,202 @@
+#include "routing/U_ExportacaoPathFindPedidos.h"
+
+#include "platform/banco/Consulta.h"
+#include "platform/interacao/Interacao.h"
+#include "routing/TextoRemessa.h"
+
+namespace {
+
+// Item rules over an item IT and its product PR. "a, else b" below is a when a is neither null
+// nor zero (COALESCE(NULLIF(a, 0), b)). An empty MODO_EMBARQUE never differs from 'B', as a null
+// does not. %1 is the division of the quantity by the stock average weight (the item's, else
+// the product's net weight, else 0), which fails on zero.
+
+// Weight: shipped and not boarded in mode 'B': weighed quantity, else quantity; unit items:
+// quantity times the average weight; others: the quantity.
+const QString kRegraPeso = QStringLiteral(R"(
+(CASE WHEN IT.EXPEDIDO = 1 AND NULLIF(IT.MODO_EMBARQUE, '') <> 'B'
+      THEN COALESCE(NULLIF(IT.QUANTIDADE_PESO, 0), IT.QUANTIDADE)
+      WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'
+      THEN IT.QUANTIDADE * COALESCE(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO, 0)
+      ELSE COALESCE(IT.QUANTIDADE, 0) END))");
+
+// Quantity rule A (order totals): shipped: shipped quantity, else quantity; unit items: the
+// quantity (null counts 1); weighed items: quantity over the average weight, at least 1.
+const QString kRegraQuantidadeA = QStringLiteral(R"(
+(CASE WHEN IT.EXPEDIDO = 1
+      THEN COALESCE(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)
+      WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'
+      THEN COALESCE(IT.QUANTIDADE, 1)
+      WHEN %1 >= 1
+      THEN %1
+      ELSE 1 END))");
+
+// Quantity rule B (item lines): rule A, the shipped case only when not boarded in mode 'B'.
+const QString kRegraQuantidadeB = QStringLiteral(R"(
+(CASE WHEN IT.EXPEDIDO = 1 AND NULLIF(IT.MODO_EMBARQUE, '') <> 'B'
+      THEN COALESCE(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)
+      WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'
+      THEN COALESCE(IT.QUANTIDADE, 1)
+      WHEN %1 >= 1
+      THEN %1
+      ELSE 1 END))");
+
+// Value: the quantity the item is priced by times the unit price; a unit item of a product
+// weighed in kilograms is priced by its weight. A null result counts 0.
+const QString kRegraValor = QStringLiteral(R"(
+COALESCE(
+ (CASE WHEN IT.EXPEDIDO = 1 THEN
+         CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN
+                CASE WHEN COALESCE(NULLIF(PR.CODIGO_UNIDADE_PESO, ''), PR.CODIGO_UNIDADE_MEDIDA) = 'KG'
+                     THEN COALESCE(NULLIF(IT.QUANTIDADE_PESO, 0), IT.QUANTIDADE * PR.PESO_LIQUIDO) * IT.VALOR_UNITARIO
+                     ELSE COALESCE(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE) * IT.VALOR_UNITARIO END
+              ELSE COALESCE(NULLIF(IT.QUANTIDADE_PESO, 0), IT.QUANTIDADE) * IT.VALOR_UNITARIO END
+       ELSE
+         CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN
+                CASE WHEN COALESCE(NULLIF(PR.CODIGO_UNIDADE_PESO, ''), PR.CODIGO_UNIDADE_MEDIDA) = 'KG'
+                     THEN IT.QUANTIDADE * PR.PESO_LIQUIDO * IT.VALOR_UNITARIO
+                     ELSE IT.QUANTIDADE * IT.VALOR_UNITARIO END
+              ELSE COALESCE(IT.QUANTIDADE, 0) * IT.VALOR_UNITARIO END
+  END), 0))");
+
+// The weight of the products classified 'CCO'; other products count 0.
+const QString kRegraPesoCco = QStringLiteral("(CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN %1 ELSE 0 END)");
+
+const QString kSqlRemessaPedido = QStringLiteral(R"(
+SELECT P.SEQUENCIAL_PEDIDO,
+       COALESCE(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE) AS CODIGO_CLIENTE,
+       'O' AS TIPO_ENTREGA,
+       COALESCE(P.DATA_ENTREGA, P.DATA_EMISSAO) AS DATA_ENTREGA,
+       P.CODIGO_REPRESENTANTE,
+       REPLACE(REPLACE(REPLACE(R.RAZAO_SOCIAL, 'Ç', 'C'), 'Ã', 'A'), 'Õ', 'O') AS NOME_REPRESENTANTE,
+       SUM(%1) AS VALOR_TOTAL,
+       SUM(%2) AS TOTAL_QTDE,
+       SUM(%3) AS TOTAL_PESO,
+       SUM(%4) AS PESO_CCO
+  FROM ZERIX_VEN.PEDIDO P
+  JOIN ZERIX_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+  JOIN ZERIX_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+  LEFT JOIN ZERIX_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND P.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1)
+ GROUP BY P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE,
+          P.DATA_ENTREGA, P.DATA_EMISSAO, P.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL
+ ORDER BY CODIGO_CLIENTE, P.NUMERO_PEDIDO, P.SEQUENCIAL_PEDIDO
+)");
+
+const QString kSqlRemessaItensPedido = QStringLiteral(R"(
+SELECT P.SEQUENCIAL_PEDIDO,
+       PR.CODIGO_PRODUTO,
+       %1 AS QUANTIDADE_CAIXA,
+       %2 AS PESO_BRUTO,
+       0 AS VOLUME,
+       %3 AS PESO_CCO
+  FROM ZERIX_VEN.PEDIDO P
+  JOIN ZERIX_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+  JOIN ZERIX_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND P.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1)
+ ORDER BY P.SEQUENCIAL_PEDIDO, PR.CODIGO_PRODUTO, IT.SEQUENCIAL_ITEM_PEDIDO
+)");
+
+QString divisaoPesoMedio(const Dialeto& dialeto) {
+    return dialeto.divide(QStringLiteral("IT.QUANTIDADE"),
+                          QStringLiteral("COALESCE(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO, 0)"));
+}
+
+// The number texts the query hands the file, as the database's masks render them.
+void formataPedido(Registro& pedido) {
+    const QDate entrega = Consulta::lerDataHora(pedido.value(QStringLiteral("DATA_ENTREGA"))).date();
+    pedido.insert(QStringLiteral("ANO"), entrega.isValid() ? entrega.toString(QStringLiteral("yyyy")) : QString());
+    pedido.insert(QStringLiteral("MES"), entrega.isValid() ? entrega.toString(QStringLiteral("MM")) : QString());
+    pedido.insert(QStringLiteral("DIA"), entrega.isValid() ? entrega.toString(QStringLiteral("dd")) : QString());
+    pedido.insert(QStringLiteral("VALOR_TOTAL"), NumeroMascara(pedido.value(QStringLiteral("VALOR_TOTAL")), 2, QLatin1Char('.')));
+    pedido.insert(QStringLiteral("TOTAL_QTDE"), NumeroMascara(pedido.value(QStringLiteral("TOTAL_QTDE")), 2, QLatin1Char('.')));
+    pedido.insert(QStringLiteral("TOTAL_PESO"), NumeroMascara(pedido.value(QStringLiteral("TOTAL_PESO")), 3, QLatin1Char('.')));
+}
+
+void formataItem(Registro& item) {
+    item.insert(QStringLiteral("QUANTIDADE_CAIXA"),
+                NumeroInteiroMascara(item.value(QStringLiteral("QUANTIDADE_CAIXA")), 2, QLatin1Char('.')));
+    item.insert(QStringLiteral("PESO_BRUTO"), NumeroMascara(item.value(QStringLiteral("PESO_BRUTO")), 3, QLatin1Char('.')));
+}
+
+QString campo(const Registro& registro, const QString& coluna, QChar tipo, int largura) {
+    return FormataCampo(TextoValor(registro.value(coluna)), tipo, largura);
+}
+
+QString enchimento(QChar tipo, int largura) { return FormataCampo(Espacos(largura), tipo, largura); }
+
+QString parteItem(const Registro& item) {
+    const QChar a = QLatin1Char('A');
+    const QChar n = QLatin1Char('N');
+    return campo(item, QStringLiteral("CODIGO_PRODUTO"), a, 15) + campo(item, QStringLiteral("PESO_BRUTO"), n, 15) +
+           campo(item, QStringLiteral("VOLUME"), n, 15) + enchimento(n, 16) + campo(item, QStringLiteral("QUANTIDADE_CAIXA"), n, 7);
+}
+
+} // namespace
+
+QString SqlRemessaPedido(const Dialeto& dialeto) {
+    return kSqlRemessaPedido.arg(kRegraValor, kRegraQuantidadeA.arg(divisaoPesoMedio(dialeto)), kRegraPeso,
+                                 kRegraPesoCco.arg(kRegraPeso));
+}
+
+QString SqlRemessaItensPedido(const Dialeto& dialeto) {
+    return kSqlRemessaItensPedido.arg(kRegraQuantidadeB.arg(divisaoPesoMedio(dialeto)), kRegraPeso,
+                                      kRegraPesoCco.arg(kRegraPeso));
+}
+
+QList<PedidoRemessa> LePedidosRemessa(const BancoDados& banco, int empresa) {
+    QList<PedidoRemessa> pedidos;
+    for (Registro& registro :
+         LeRegistros(banco, SqlRemessaPedido(banco.dialeto()), {{QStringLiteral(":CODIGO_EMPRESA"), empresa}})) {
+        formataPedido(registro);
+        pedidos.append({std::move(registro), {}});
+    }
+    return pedidos;
+}
+
+void LeItensPedidosRemessa(const BancoDados& banco, int empresa, QList<PedidoRemessa>& pedidos) {
+    QHash<QString, QList<Registro>> itensPorPedido;
+    for (Registro& item :
+         LeRegistros(banco, SqlRemessaItensPedido(banco.dialeto()), {{QStringLiteral(":CODIGO_EMPRESA"), empresa}})) {
+        formataItem(item);
+        itensPorPedido[TextoValor(item.value(QStringLiteral("SEQUENCIAL_PEDIDO")))].append(std::move(item));
+    }
+    for (PedidoRemessa& pedido : pedidos)
+        pedido.itens = itensPorPedido.value(TextoValor(pedido.pedido.value(QStringLiteral("SEQUENCIAL_PEDIDO"))));
+}
+
+QString LinhaPedido(const PedidoRemessa& pedido) {
+    const Registro& p = pedido.pedido;
+    const QChar a = QLatin1Char('A');
+    const QChar n = QLatin1Char('N');
+    QString linha = enchimento(a, 15) + enchimento(a, 1) + enchimento(a, 3) + campo(p, QStringLiteral("CODIGO_CLIENTE"), a, 15) +
+                    campo(p, QStringLiteral("TIPO_ENTREGA"), a, 1) + campo(p, QStringLiteral("ANO"), n, 4) +
+                    campo(p, QStringLiteral("MES"), n, 2) + campo(p, QStringLiteral("DIA"), n, 2) +
+                    campo(p, QStringLiteral("SEQUENCIAL_PEDIDO"), n, 15) + enchimento(a, 3) +
+                    campo(p, QStringLiteral("CODIGO_REPRESENTANTE"), n, 8) +
+                    campo(p, QStringLiteral("NOME_REPRESENTANTE"), a, 40) + campo(p, QStringLiteral("VALOR_TOTAL"), n, 9);
+    for (const Registro& item : pedido.itens)
+        linha += parteItem(item);
+    return linha;
+}
+
+ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QString& pasta,
+                                  Progresso& progresso, Interacao& interacao) {
+    return ExecutaEscritor(QStringLiteral("pedidos"), progresso, interacao, [&] {
+        QList<PedidoRemessa> pedidos = LePedidosRemessa(banco, empresa);
+        ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::pedido));
+        LeItensPedidosRemessa(banco, empresa, pedidos);
+        AndamentoArquivo andamento(progresso, interacao, static_cast<int>(pedidos.size()), arquivo.nome());
+        for (int i = 0; i < pedidos.size(); ++i) {
+            andamento.antesDoRegistro(i);
+            arquivo.escreveLinha(LinhaPedido(pedidos[i]));
+            andamento.depoisDoRegistro();
+        }
+        arquivo.conclui();
+        progresso.termina();
+        interacao.informacao(kArquivosGerados);
+        return ArquivoRemessa{true, arquivo.nome(), {}};
+    });
+}
