@@ -15,9 +15,11 @@ LinhaRoadnet leLinha(QStringView linha, int numero) {
     LinhaRoadnet lida;
     lida.numero = numero;
     lida.placa = apara(campos[0]);
-    // Roadnet may write the distance with a decimal comma; every comma becomes a point.
+    // Roadnet may write the distance with a decimal comma; every comma becomes a point. A bad
+    // value is reported as the file has it.
     const QString km = campos[1].toString().replace(QLatin1Char(','), QLatin1Char('.'));
-    lida.km = lerNumero(km, numero, QStringLiteral("quilometragem da rota"));
+    const std::optional<double> valorKm = numeroPonto(QStringView(km).trimmed());
+    lida.km = valorKm ? *valorKm : lerNumero(campos[1], numero, QStringLiteral("quilometragem da rota"));
     lida.posicao = lerNumero(campos[2], numero, QStringLiteral("posição do pedido na rota"));
     lida.data = lerDataAnoMesDia(campos[3], numero, QStringLiteral("data"));
     lida.sequencialPedido = lerInteiro(campos[4], numero, QStringLiteral("número do pedido"));

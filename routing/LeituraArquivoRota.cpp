@@ -12,8 +12,8 @@ namespace {
 
 // Longest excerpt of a bad field quoted in a message: enough to recognise it, never a page.
 constexpr qsizetype kTrechoMaximo = 40;
-// Largest integer a double holds exactly; keys beyond it cannot be told apart.
-constexpr double kMaiorInteiroExato = 9007199254740992.0;
+// 2^53: from here on doubles skip integers, so two different keys could read as one.
+constexpr double kLimiteInteiroExato = 9007199254740992.0;
 
 bool ehDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -151,7 +151,7 @@ double lerNumero(QStringView campo, int numeroLinha, const QString& nomeCampo) {
 
 qint64 lerInteiro(QStringView campo, int numeroLinha, const QString& nomeCampo) {
     const double valor = lerNumero(campo, numeroLinha, nomeCampo);
-    if (std::trunc(valor) != valor || std::fabs(valor) > kMaiorInteiroExato)
+    if (std::trunc(valor) != valor || std::fabs(valor) >= kLimiteInteiroExato)
         campoInvalido(campo, numeroLinha, nomeCampo);
     return static_cast<qint64>(valor);
 }

@@ -50,7 +50,7 @@ QString apara(QStringView campo);
 // A number with "." as decimal separator: optional sign, digits, optional fraction, optional
 // exponent. Raises ErroLeituraRota naming the line and the field when it is empty or malformed.
 double lerNumero(QStringView campo, int numeroLinha, const QString& nomeCampo);
-// A number that must be an integer (keys such as order and customer numbers), |n| <= 2^53.
+// A number that must be an integer (keys such as order and customer numbers), |n| < 2^53.
 qint64 lerInteiro(QStringView campo, int numeroLinha, const QString& nomeCampo);
 // A calendar date written as year-month-day with "-" between the three integer parts.
 QDate lerDataAnoMesDia(QStringView campo, int numeroLinha, const QString& nomeCampo);
