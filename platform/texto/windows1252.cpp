@@ -16,8 +16,7 @@ constexpr std::array<char16_t, 32> kFaixa80a9F = {
 
 constexpr char kSubstituto = '?';
 
-char byteDe(char32_t codigo)
-{
+char byteDe(char32_t codigo) {
     if (codigo < 0x80 || (codigo >= 0xA0 && codigo <= 0xFF))
         return static_cast<char>(codigo);
     for (std::size_t i = 0; i < kFaixa80a9F.size(); ++i) {
@@ -29,8 +28,7 @@ char byteDe(char32_t codigo)
 
 } // namespace
 
-QByteArray paraWindows1252(const QString& texto)
-{
+QByteArray paraWindows1252(const QString &texto) {
     QByteArray saida;
     saida.reserve(texto.size());
     for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -45,8 +43,7 @@ QByteArray paraWindows1252(const QString& texto)
     return saida;
 }
 
-QString deWindows1252(const QByteArray& bytes)
-{
+QString deWindows1252(const QByteArray &bytes) {
     QString saida;
     saida.reserve(bytes.size());
     for (const char b : bytes) {

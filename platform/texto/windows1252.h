@@ -8,10 +8,10 @@ namespace zerix::texto {
 // Windows-1252 is the ANSI code page of the Brazilian workstations: the routing text files are
 // written and read in it. A character it cannot represent is written as a single "?" (one per
 // character, so a character outside the BMP also gives one "?").
-QByteArray paraWindows1252(const QString& texto);
+QByteArray paraWindows1252(const QString &texto);
 
 // Every byte has a meaning: the five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) come back as the C1 control of the same value, as Windows itself decodes them.
-QString deWindows1252(const QByteArray& bytes);
+QString deWindows1252(const QByteArray &bytes);
 
 } // namespace zerix::texto

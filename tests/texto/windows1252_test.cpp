@@ -10,13 +10,12 @@ using zerix::texto::paraWindows1252;
 namespace {
 
 struct Caso {
-    const char* nome;
+    const char *nome;
     QString texto;
     QByteArray bytes;
 };
 
-QString de(std::initializer_list<char16_t> unidades)
-{
+QString de(std::initializer_list<char16_t> unidades) {
     QString s;
     for (char16_t u : unidades)
         s.append(QChar(u));
@@ -28,7 +27,10 @@ const Caso kCasos[] = {
     {"acentos portugueses", QStringLiteral("ação São José Ü ç"),
      QByteArray("a\xE7\xE3o S\xE3o Jos\xE9 \xDC \xE7")},
     {"euro e aspas curvas", QStringLiteral("€ “x” ‘y’"), QByteArray("\x80 \x93x\x94 \x91y\x92")},
-    {"travessoes e reticencias", QStringLiteral("a–b—c…"), QByteArray("a\x96" "b\x97" "c\x85")},
+    {"travessoes e reticencias", QStringLiteral("a–b—c…"),
+     QByteArray("a\x96"
+                "b\x97"
+                "c\x85")},
     {"letras da faixa 80-9F", QStringLiteral("ŠšŽžŒœŸƒ"), QByteArray("\x8A\x9A\x8E\x9E\x8C\x9C\x9F\x83")},
     {"sinais da faixa 80-9F", QStringLiteral("™‰†‡•ˆ˜‚„‹›"),
      QByteArray("\x99\x89\x86\x87\x95\x88\x98\x82\x84\x8B\x9B")},
@@ -50,33 +52,29 @@ const Caso kForaDoCodigo[] = {
 
 } // namespace
 
-TEST(Windows1252, codificaEDecodificaATabelaDeCasos)
-{
-    for (const Caso& caso : kCasos) {
+TEST(Windows1252, codificaEDecodificaATabelaDeCasos) {
+    for (const Caso &caso : kCasos) {
         SCOPED_TRACE(caso.nome);
         EXPECT_EQ(paraWindows1252(caso.texto), caso.bytes);
         EXPECT_EQ(deWindows1252(caso.bytes), caso.texto);
     }
 }
 
-TEST(Windows1252, caracteresForaDoCodigoViramInterrogacao)
-{
-    for (const Caso& caso : kForaDoCodigo) {
+TEST(Windows1252, caracteresForaDoCodigoViramInterrogacao) {
+    for (const Caso &caso : kForaDoCodigo) {
         SCOPED_TRACE(caso.nome);
         EXPECT_EQ(paraWindows1252(caso.texto), caso.bytes);
     }
 }
 
-TEST(Windows1252, bytesIndefinidosVoltamComoControlesC1)
-{
+TEST(Windows1252, bytesIndefinidosVoltamComoControlesC1) {
     const QByteArray indefinidos("\x81\x8D\x8F\x90\x9D");
     const QString texto = deWindows1252(indefinidos);
     EXPECT_EQ(texto, de({0x0081, 0x008D, 0x008F, 0x0090, 0x009D}));
     EXPECT_EQ(paraWindows1252(texto), indefinidos);
 }
 
-TEST(Windows1252, todoByteFazIdaEVolta)
-{
+TEST(Windows1252, todoByteFazIdaEVolta) {
     QByteArray todos;
     for (int b = 0; b < 256; ++b)
         todos.append(static_cast<char>(b));
@@ -85,8 +83,7 @@ TEST(Windows1252, todoByteFazIdaEVolta)
     EXPECT_EQ(paraWindows1252(texto), todos);
 }
 
-TEST(Windows1252, exatamente256CaracteresDoBmpTemByteProprio)
-{
+TEST(Windows1252, exatamente256CaracteresDoBmpTemByteProprio) {
     // Any BMP character other than the 256 decoded ones must fall back to "?"; a mapping table
     // with a wrong entry would give a byte to a character that has none.
     std::set<char16_t> comByte;
