@@ -16,22 +16,87 @@
 namespace {
 const QString kArquivoPrincipal = QStringLiteral("ZERIX_BASE.db");
 const QString kSqlVersao = QStringLiteral("SELECT VERSAO FROM ZERIX.ZERIX_VERSAO_ESQUEMA");
+const QString kSqlEsquemasExistentesPostgres =
+    QStringLiteral("SELECT schema_name AS NOME FROM information_schema.schemata "
+                   "WHERE schema_name = ANY (string_to_array(:ESQUEMAS, ',')) ORDER BY schema_name");
+const QString kSqlIniciaSessaoPostgres = QStringLiteral("SELECT zerix.inicia_sessao()");
 
 QString novoNomeConexao() {
     static QAtomicInt contador;
     return QStringLiteral("zerix_host_%1").arg(contador.fetchAndAddRelaxed(1));
 }
 
-// libpq "key=value" pairs; values may be quoted with single quotes.
-QMap<QString, QString> lePares(const QString& texto) {
-    QMap<QString, QString> pares;
-    static const QRegularExpression par(QStringLiteral("(\\w+)\\s*=\\s*('((?:[^'\\\\]|\\\\.)*)'|\\S*)"));
-    for (auto it = par.globalMatch(texto); it.hasNext();) {
-        const auto achado = it.next();
-        pares.insert(achado.captured(1).toLower(),
-                     achado.captured(3).isNull() ? achado.captured(2) : achado.captured(3));
+// The options a libpq connection text sets, parsed by libpq itself (key=value pairs, quoted
+// values, postgresql:// URIs). Options the text leaves out are absent.
+QMap<QString, QString> opcoesPostgres(const QString& texto) {
+    char* erro = nullptr;
+    PQconninfoOption* opcoes = PQconninfoParse(texto.toUtf8().constData(), &erro);
+    if (!opcoes) {
+        // libpq's own text may quote a piece of the connection text, the password included.
+        if (erro)
+            PQfreemem(erro);
+        throw Erro(QStringLiteral("O texto de conexão PostgreSQL não é válido. Use \"host=... port=... dbname=... "
+                                  "user=...\" ou uma URI postgresql://."));
     }
+    QMap<QString, QString> pares;
+    for (const PQconninfoOption* opcao = opcoes; opcao->keyword; ++opcao)
+        if (opcao->val && *opcao->val)
+            pares.insert(QString::fromUtf8(opcao->keyword), QString::fromUtf8(opcao->val));
+    PQconninfoFree(opcoes);
     return pares;
+}
+
+// What libpq uses for an option the text leaves out (PGHOST, PGPORT, PGDATABASE, PGUSER...).
+QString padraoPostgres(const QString& chave) {
+    PQconninfoOption* padroes = PQconndefaults();
+    QString valor;
+    for (const PQconninfoOption* opcao = padroes; opcao && opcao->keyword; ++opcao)
+        if (chave == QLatin1String(opcao->keyword) && opcao->val)
+            valor = QString::fromUtf8(opcao->val);
+    PQconninfoFree(padroes);
+    return valor;
+}
+
+QString opcaoOuPadrao(const QMap<QString, QString>& pares, const QString& chave) {
+    const QString valor = pares.value(chave);
+    return valor.isEmpty() ? padraoPostgres(chave) : valor;
+}
+
+// A value as libpq reads it inside single quotes.
+QString entreAspas(QString valor) {
+    valor.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    valor.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + valor + QLatin1Char('\'');
+}
+
+QString textoConexao(const QMap<QString, QString>& pares) {
+    QStringList partes;
+    for (auto it = pares.cbegin(); it != pares.cend(); ++it)
+        partes << it.key() + QLatin1Char('=') + entreAspas(it.value());
+    return partes.join(QLatin1Char(' '));
+}
+
+// The driver's reason for a failed connection, on one line and without the password.
+QString motivoSemSenha(QString motivo, const QString& senha) {
+    if (!senha.isEmpty())
+        motivo.replace(senha, QStringLiteral("********"));
+    return motivo.simplified();
+}
+
+QString mensagemFalhaConexao(const EnderecoBase& endereco, const QString& usuario, const QString& motivo) {
+    const QString servidor = endereco.servidorPostgres();
+    QString mensagem;
+    if (motivo.contains(QLatin1String("database \"")) && motivo.contains(QLatin1String("does not exist")))
+        mensagem = QStringLiteral("O banco \"%1\" não existe no servidor PostgreSQL %2.").arg(endereco.bancoPostgres(), servidor);
+    else if (motivo.contains(QLatin1String("authentication failed")) || motivo.contains(QLatin1String("no password supplied")) ||
+             (motivo.contains(QLatin1String("role \"")) && motivo.contains(QLatin1String("does not exist"))))
+        mensagem = QStringLiteral("O servidor PostgreSQL %1 recusou o usuário \"%2\" ou a senha.").arg(servidor, usuario);
+    else
+        mensagem = QStringLiteral("Não foi possível conectar ao servidor PostgreSQL %1 (banco \"%2\").")
+                       .arg(servidor, endereco.bancoPostgres());
+    if (!motivo.isEmpty())
+        mensagem += QStringLiteral(" Detalhe: %1").arg(motivo);
+    return mensagem;
 }
 
 QString lerArquivo(const QString& caminho) {
@@ -45,11 +110,59 @@ QString lerArquivo(const QString& caminho) {
 QString EnderecoBase::descricao() const {
     if (!postgres())
         return pastaSqlite;
-    const auto pares = lePares(conexaoPostgres);
-    QString servidor = pares.value(QStringLiteral("host"), QStringLiteral("localhost"));
-    if (pares.contains(QStringLiteral("port")))
-        servidor += QLatin1Char(':') + pares.value(QStringLiteral("port"));
-    return QStringLiteral("%1/%2").arg(servidor, pares.value(QStringLiteral("dbname")));
+    return QStringLiteral("%1/%2").arg(servidorPostgres(), bancoPostgres());
+}
+
+QString EnderecoBase::servidorPostgres() const {
+    const auto pares = opcoesPostgres(conexaoPostgres);
+    QString servidor = opcaoOuPadrao(pares, QStringLiteral("host"));
+    if (servidor.isEmpty())
+        servidor = pares.value(QStringLiteral("hostaddr"), QStringLiteral("localhost"));
+    const QString porta = opcaoOuPadrao(pares, QStringLiteral("port"));
+    return porta.isEmpty() ? servidor : servidor + QLatin1Char(':') + porta;
+}
+
+QString EnderecoBase::bancoPostgres() const {
+    const auto pares = opcoesPostgres(conexaoPostgres);
+    const QString banco = opcaoOuPadrao(pares, QStringLiteral("dbname"));
+    return banco.isEmpty() ? opcaoOuPadrao(pares, QStringLiteral("user")) : banco; // libpq's own fallback
+}
+
+QString EnderecoBase::senhaPostgres() const { return opcoesPostgres(conexaoPostgres).value(QStringLiteral("password")); }
+
+EnderecoBase EnderecoBase::comBancoPostgres(const QString& banco) const {
+    auto pares = opcoesPostgres(conexaoPostgres);
+    pares.insert(QStringLiteral("dbname"), banco);
+    return EnderecoBase{{}, textoConexao(pares)};
+}
+
+void abreConexaoPostgres(const QString& conexao, const QString& nomeConexao) {
+    auto pares = opcoesPostgres(conexao);
+    const QString senha = pares.take(QStringLiteral("password"));
+    pares.insert(QStringLiteral("connect_timeout"), pares.value(QStringLiteral("connect_timeout"), QStringLiteral("10")));
+    pares.insert(QStringLiteral("application_name"), pares.value(QStringLiteral("application_name"), QStringLiteral("zerix")));
+    for (auto it = pares.cbegin(); it != pares.cend(); ++it)
+        if (it.value().contains(QLatin1Char(';'))) // the driver turns ';' of its options into blanks
+            throw Erro(QStringLiteral("O texto de conexão PostgreSQL não pode ter ';' no valor de %1.").arg(it.key()));
+    QString motivo;
+    bool aberta = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeConexao);
+        if (!db.isValid()) {
+            motivo = QStringLiteral("o driver QPSQL do Qt não está instalado (pacote libqt6sql6-psql)");
+        } else {
+            db.setPassword(senha); // the driver quotes it; the other options go through unchanged
+            db.setConnectOptions(textoConexao(pares));
+            aberta = db.open();
+            if (!aberta)
+                motivo = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
+        }
+    }
+    if (aberta)
+        return;
+    QSqlDatabase::removeDatabase(nomeConexao);
+    const EnderecoBase endereco{{}, conexao};
+    throw Erro(mensagemFalhaConexao(endereco, opcaoOuPadrao(pares, QStringLiteral("user")), motivoSemSenha(motivo, senha)));
 }
 
 const QStringList& BaseHost::esquemas() {
@@ -86,6 +199,8 @@ std::unique_ptr<BaseHost> BaseHost::abre(const EnderecoBase& endereco) {
     std::unique_ptr<BaseHost> base(new BaseHost(endereco, novoNomeConexao(), tipo));
     base->conecta();
     base->verificaVersao();
+    if (tipo == TipoBanco::PostgreSQL)
+        base->iniciaSessaoPostgres();
     return base;
 }
 
@@ -103,15 +218,12 @@ std::unique_ptr<BaseHost> BaseHost::cria(const EnderecoBase& endereco) {
     std::unique_ptr<BaseHost> base(new BaseHost(endereco, novoNomeConexao(), tipo));
     try {
         base->conecta();
-        if (tipo == TipoBanco::PostgreSQL) {
-            Consulta existe(base->banco(), QStringLiteral("SELECT COUNT(*) N FROM information_schema.schemata "
-                                                          "WHERE schema_name = 'zerix_ven'"));
-            existe.executa().proxima();
-            if (existe.numero(QStringLiteral("N")) > 0)
-                throw Erro(QStringLiteral("O banco %1 já contém uma base do Zerix.").arg(endereco.descricao()));
-        }
+        if (tipo == TipoBanco::PostgreSQL)
+            base->confereBancoVazioPostgres();
         base->executaScript(scriptEsquema(tipo));
         base->verificaVersao();
+        if (tipo == TipoBanco::PostgreSQL)
+            base->iniciaSessaoPostgres();
     } catch (...) {
         base.reset();
         if (!endereco.postgres()) {
@@ -154,21 +266,28 @@ void BaseHost::conectaSqlite() {
 }
 
 void BaseHost::conectaPostgres() {
-    const auto pares = lePares(endereco_.conexaoPostgres);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), banco_.nomeConexao());
-    db.setHostName(pares.value(QStringLiteral("host")));
-    db.setDatabaseName(pares.value(QStringLiteral("dbname")));
-    db.setUserName(pares.value(QStringLiteral("user")));
-    db.setPassword(pares.value(QStringLiteral("password")));
-    if (pares.contains(QStringLiteral("port")))
-        db.setPort(pares.value(QStringLiteral("port")).toInt());
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    if (!db.open()) {
-        // The driver's text may echo the connection string; name only the server.
-        throw Erro(QStringLiteral("Não foi possível conectar ao servidor PostgreSQL %1.").arg(endereco_.descricao()));
-    }
-    Consulta::executa(banco_, QStringLiteral("SET client_min_messages = warning"));
+    abreConexaoPostgres(endereco_.conexaoPostgres, banco_.nomeConexao());
+    // SET cannot go through the driver's prepared statements.
+    executaNativo("SET client_min_messages = warning");
 }
+
+// The schema goes only into a database without any of the host's schemas: a half-made or foreign
+// schema of the same name would otherwise surface as a bare SQL error halfway through.
+void BaseHost::confereBancoVazioPostgres() {
+    Consulta existentes(banco_, kSqlEsquemasExistentesPostgres);
+    existentes.vincula(QStringLiteral(":ESQUEMAS"), esquemas().join(QLatin1Char(',')).toLower()).executa();
+    QStringList nomes;
+    while (existentes.proxima())
+        nomes << existentes.texto(QStringLiteral("NOME"));
+    if (!nomes.isEmpty())
+        throw Erro(QStringLiteral("O banco \"%1\" do servidor PostgreSQL %2 já tem esquemas do Zerix (%3). "
+                                  "Crie a base num banco vazio.")
+                       .arg(endereco_.bancoPostgres(), endereco_.servidorPostgres(), nomes.join(QStringLiteral(", "))));
+}
+
+// Rows a former backend with this process id left in the session-private tables would show up as
+// this session's own; the host's routine drops them before the session writes anything.
+void BaseHost::iniciaSessaoPostgres() { Consulta::executa(banco_, kSqlIniciaSessaoPostgres); }
 
 void BaseHost::verificaVersao() {
     int versao = -1;
@@ -178,6 +297,10 @@ void BaseHost::verificaVersao() {
         if (consulta.proxima())
             versao = consulta.valor(QStringLiteral("VERSAO")).toInt();
     } catch (const ErroBanco&) {
+        if (endereco_.postgres())
+            throw Erro(QStringLiteral("O banco \"%1\" do servidor PostgreSQL %2 não é uma base do Zerix. "
+                                      "Crie-a com \"zerix --pg ... init\".")
+                           .arg(endereco_.bancoPostgres(), endereco_.servidorPostgres()));
         throw Erro(QStringLiteral("%1 não é uma base do Zerix.").arg(endereco_.descricao()));
     }
     if (versao != kVersaoEsquema)

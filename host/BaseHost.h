@@ -9,11 +9,25 @@
 // Where the host's base lives: a folder of SQLite files (one per schema) or a PostgreSQL database.
 struct EnderecoBase {
     QString pastaSqlite;
-    QString conexaoPostgres; // libpq key=value text ("host=... dbname=... user=... password=...")
+    // libpq connection text: "host=... port=... dbname=... user=... password=..." or a
+    // postgresql:// URI. Keys left out take libpq's defaults (PGHOST, PGPASSWORD, ~/.pgpass...).
+    QString conexaoPostgres;
     bool postgres() const { return !conexaoPostgres.isEmpty(); }
     // Text naming the base for messages: the folder, or the server and database (never the password).
     QString descricao() const;
+    // PostgreSQL: "host:port" of the server and the database's name, as libpq will use them.
+    QString servidorPostgres() const;
+    QString bancoPostgres() const;
+    // The password the text itself carries (empty when libpq takes it from PGPASSWORD or ~/.pgpass).
+    QString senhaPostgres() const;
+    // The same server and credentials, another database.
+    EnderecoBase comBancoPostgres(const QString& banco) const;
 };
+
+// Opens a Qt connection (driver QPSQL) named nomeConexao on a PostgreSQL server. Any failure
+// raises Erro with a Portuguese text that names the server and never carries the password; the
+// connection name is then already removed.
+void abreConexaoPostgres(const QString& conexao, const QString& nomeConexao);
 
 // The host's open session on its base.
 class BaseHost {
@@ -48,6 +62,8 @@ private:
     void conecta();
     void conectaSqlite();
     void conectaPostgres();
+    void confereBancoVazioPostgres();
+    void iniciaSessaoPostgres();
     void verificaVersao();
     void executaNativo(const QByteArray& script);
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -21,7 +22,8 @@ const char* const kUso = R"(Uso: zerix [--base PASTA | --pg "CONEXAO"] [--desvio
 
 Base:
   --base PASTA              base SQLite (uma pasta com um arquivo por esquema); padrão: $ZERIX_BASE ou ./demo
-  --pg "CONEXAO"            base PostgreSQL, texto de conexão libpq ("host=... port=... dbname=... user=... password=...")
+  --pg "CONEXAO"            base PostgreSQL, texto de conexão libpq ("host=... port=... dbname=... user=...")
+                            ou URI postgresql://; a senha pode vir de PGPASSWORD ou ~/.pgpass
   --desvio-relogio SEGUNDOS adianta (ou atrasa, se negativo) o relógio do servidor
 
 Comandos do Zerix:
@@ -53,6 +55,7 @@ struct Opcoes {
 Opcoes leOpcoes(const QStringList& argumentos) {
     Opcoes opcoes;
     opcoes.endereco.pastaSqlite = qEnvironmentVariable("ZERIX_BASE", QStringLiteral("demo"));
+    bool base = false;
     int i = 1;
     auto valor = [&](const QString& nome) {
         if (i + 1 >= argumentos.size())
@@ -66,8 +69,11 @@ Opcoes leOpcoes(const QStringList& argumentos) {
             std::exit(0);
         } else if (argumento == QLatin1String("--base")) {
             opcoes.endereco.pastaSqlite = valor(argumento);
+            base = true;
         } else if (argumento == QLatin1String("--pg")) {
             opcoes.endereco.conexaoPostgres = valor(argumento);
+            if (opcoes.endereco.conexaoPostgres.trimmed().isEmpty())
+                usoIncorreto(QStringLiteral("--pg espera um texto de conexão PostgreSQL."));
         } else if (argumento == QLatin1String("--desvio-relogio")) {
             bool ok = false;
             opcoes.desvioRelogio = valor(argumento).toLongLong(&ok);
@@ -79,6 +85,8 @@ Opcoes leOpcoes(const QStringList& argumentos) {
             break;
         }
     }
+    if (base && opcoes.endereco.postgres())
+        usoIncorreto(QStringLiteral("Use --base ou --pg, não os dois."));
     opcoes.comando = argumentos.mid(i);
     if (opcoes.comando.isEmpty() || opcoes.comando.first().startsWith(QLatin1String("--")))
         opcoes.comando.prepend(QStringLiteral("console"));
@@ -126,6 +134,34 @@ int comandoSql(const Opcoes& opcoes) {
     return 0;
 }
 
+// Any user of the machine can read a process's command line (ps): once read, the password of a
+// --pg text is overwritten there (the whole text when it cannot be read or the password is not
+// written literally). Without a password in the text libpq takes it from PGPASSWORD or
+// ~/.pgpass, which others cannot see.
+void escondeSenhaDaLinhaDeComando(int argc, char* argv[], const EnderecoBase& endereco) {
+    QByteArray alvo;
+    try {
+        alvo = endereco.senhaPostgres().toLocal8Bit();
+        if (alvo.isEmpty())
+            return;
+    } catch (const std::exception&) {
+        // unreadable text: hidden whole below
+    }
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--pg") != 0)
+            continue;
+        char* valor = argv[i + 1];
+        bool achou = false;
+        for (char* p = alvo.isEmpty() ? nullptr : std::strstr(valor, alvo.constData()); p;
+             p = std::strstr(p + alvo.size(), alvo.constData())) {
+            std::memset(p, '*', static_cast<size_t>(alvo.size()));
+            achou = true;
+        }
+        if (!achou)
+            std::memset(valor, '*', std::strlen(valor));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -133,6 +169,8 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         argumentos.append(QString::fromLocal8Bit(argv[i]));
     const Opcoes opcoes = leOpcoes(argumentos);
+    if (opcoes.endereco.postgres())
+        escondeSenhaDaLinhaDeComando(argc, argv, opcoes.endereco);
     const QString nome = opcoes.comando.first();
     const bool pessoa = nome == QLatin1String("console");
     if (!pessoa && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

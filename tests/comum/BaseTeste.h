@@ -3,11 +3,14 @@
 #include "host/BaseHost.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 enum class BancoTeste { SQLite, PostgreSQL };
+
+class ConexaoAdministrativa;
 
 // A fresh host base for one test: a temporary folder of SQLite files, or a new PostgreSQL
 // database on the server named by ZERIX_TESTE_PG (libpq conninfo of a role that may create
@@ -27,14 +30,40 @@ public:
 
     // The databases the suite runs on: SQLite always, PostgreSQL when ZERIX_TESTE_PG is set.
     static std::vector<BancoTeste> disponiveis();
+    // Only PostgreSQL, when configured (tests of what exists only there).
+    static std::vector<BancoTeste> soPostgres();
     static std::string nome(const ::testing::TestParamInfo<BancoTeste>& info);
+    // The test server's administrative connection text (ZERIX_TESTE_PG); empty without a server.
+    static QString conexaoAdministrativa();
 
 private:
     QTemporaryDir pasta_;
+    std::unique_ptr<ConexaoAdministrativa> admin_; // creates and drops the test's database
     QString bancoPostgres_;
     EnderecoBase endereco_;
     std::unique_ptr<BaseHost> host_;
 };
+
+// An empty PostgreSQL database (no schema) on the test server, dropped at the end of the scope.
+class BancoVazioPostgres {
+public:
+    BancoVazioPostgres();
+    ~BancoVazioPostgres();
+    BancoVazioPostgres(const BancoVazioPostgres&) = delete;
+    BancoVazioPostgres& operator=(const BancoVazioPostgres&) = delete;
+    const EnderecoBase& endereco() const { return endereco_; }
+
+private:
+    QString nome_;
+    EnderecoBase endereco_;
+};
+
+// Runs acao, which must raise an error (as a route import that fails does), and checks that every
+// listed table holds exactly the rows it held before: nothing half-written is left behind.
+//   EXPECT_TRUE(falhaSemDeixarNada(banco(), {"ZERIX_VEN.ROMANEIO", "ZERIX_VEN.RETORNO_ROTEIRIZADOR"},
+//                                  [&] { importador.executa(); }));
+::testing::AssertionResult falhaSemDeixarNada(const BancoDados& banco, const QStringList& tabelas,
+                                              const std::function<void()>& acao);
 
 // Fixture of every test that touches the database: runs once per available database.
 class TesteComBase : public ::testing::TestWithParam<BancoTeste> {
@@ -55,3 +84,8 @@ private:
 
 #define ZERIX_EM_TODOS_OS_BANCOS(Suite)                                                                     \
     INSTANTIATE_TEST_SUITE_P(Bancos, Suite, ::testing::ValuesIn(BaseTeste::disponiveis()), BaseTeste::nome)
+
+// For a suite about what exists only on PostgreSQL; it has no cases when no server is configured.
+#define ZERIX_SO_NO_POSTGRES(Suite)                                                                         \
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                                                   \
+    INSTANTIATE_TEST_SUITE_P(Bancos, Suite, ::testing::ValuesIn(BaseTeste::soPostgres()), BaseTeste::nome)
