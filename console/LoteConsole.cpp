@@ -1,5 +1,6 @@
 #include "console/LoteConsole.h"
 
+#include "console/LoteCarga.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/interacao/Interacao.h"
 
@@ -13,7 +14,9 @@ using ComandoLote = std::function<int(TF_IntegracaoPedidosRoteirizacao&, const Q
 
 // One entry per batch action of the console.
 const std::map<QString, ComandoLote>& comandos() {
-    static const std::map<QString, ComandoLote> tabela{};
+    static const std::map<QString, ComandoLote> tabela{
+        {QStringLiteral("carga"), LoteCarga},
+    };
     return tabela;
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+// Batch command of the initial loads (see LoteConsole.h for the calling convention and the exit
+// codes). Each ticks what it is given and presses the sub-tab's "Gerar Carga" as the console does:
+//   carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,… | --todos) [--sim]
+//   carga veiculos [--empresa N] (--veiculos N,… | --todos) [--sim]
+//   carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA
+// Exit 0 only when the file was written ("ARQUIVO: " line with its full name).
+
+#include <QStringList>
+
+class Interacao;
+class TF_IntegracaoPedidosRoteirizacao;
+
+int LoteCarga(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao);
