@@ -12,7 +12,7 @@
 // Link target: zerix_importacao_rotas. The importer forms of the console flow
 // (TF_ImportacaoPathFindRotas with processaRetorno / processaRetorno14_6 and
 // TF_ImportacaoRoadnetRotas with processaRetorno, each also the inconsistency window) are in
-// routing/U_ImportacaoPathFindRotas.h and routing/U_ImportacaoRoadnetRotas.h; they call these
+// routing/U_InconsistenciasRotas.h (target zerix_importacao_rotas_telas); they call these
 // functions.
 
 #include "platform/banco/BancoDados.h"

@@ -13,3 +13,4 @@ add_library(zerix_importacao_rotas STATIC
   ${CMAKE_CURRENT_LIST_DIR}/U_ImportacaoRoadnetRotas.cpp)
 target_include_directories(zerix_importacao_rotas PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(zerix_importacao_rotas PUBLIC zerix_leitura_rotas zerix_plugin_base zerix_banco Qt6::Sql)
+
