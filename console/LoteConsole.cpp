@@ -1,6 +1,7 @@
 #include "console/LoteConsole.h"
 
 #include "console/LoteCarga.h"
+#include "console/LoteRetorno.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/interacao/Interacao.h"
 
@@ -16,6 +17,11 @@ using ComandoLote = std::function<int(TF_IntegracaoPedidosRoteirizacao&, const Q
 const std::map<QString, ComandoLote>& comandos() {
     static const std::map<QString, ComandoLote> tabela{
         {QStringLiteral("carga"), LoteCarga},
+        {QStringLiteral("retorno"), LoteRetorno},
+        {QStringLiteral("roteirizados"), LoteRoteirizados},
+        {QStringLiteral("desfazer"), LoteDesfazer},
+        {QStringLiteral("romaneios"), LoteRomaneios},
+        {QStringLiteral("crossdocking"), LoteCrossDocking},
     };
     return tabela;
 }

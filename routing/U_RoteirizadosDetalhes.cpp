@@ -80,10 +80,14 @@ void TF_RoteirizadosDetalhes::criaGrades() {
     cxGridPedidosDetalhe->defineOrdenacaoPermitida(false);
     layoutCliente()->addWidget(divisor, 1);
 
-    connect(cxGridPedidos, &GradeDados::valorAlterado, this, [this](int registro, const QString& campo) {
-        if (!carregando_ && campo.compare(kCampoCrossDocking, Qt::CaseInsensitive) == 0)
-            protegido([&] { cxGridPedidosCrossDockingChange(registro); });
-    });
+    // Queued: the switch reloads the lists, which must not happen inside the grid's own click.
+    connect(
+        cxGridPedidos, &GradeDados::valorAlterado, this,
+        [this](int registro, const QString& campo) {
+            if (!carregando_ && campo.compare(kCampoCrossDocking, Qt::CaseInsensitive) == 0)
+                protegido([&] { cxGridPedidosCrossDockingChange(registro); });
+        },
+        Qt::QueuedConnection);
     connect(cxGridPedidos, &GradeDados::registroAtualAlterado, this, [this](int) {
         if (!carregando_)
             protegido([&] { mostraPedidosDoRomaneio(); });
