@@ -1,0 +1,495 @@
+#include "console/GeracaoRemessa.h"
+
+#include "platform/Erro.h"
+#include "platform/banco/Consulta.h"
+#include "platform/interacao/Interacao.h"
+#include "plugin/U_Rotinas.h"
+#include "routing/EscritoresRemessa.h"
+
+#include <QHash>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kSqlSituacaoClienteIntegrado = QStringLiteral(
+    "SELECT SITUACAO_INTEGRACAO FROM ZERIX_VEN.CLIENTE_INTEGRACAO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE");
+
+const QString kSqlAtualizaPedidoIntegracao = QStringLiteral(
+    "UPDATE ZERIX_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO, "
+    "SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO "
+    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+const QString kSqlInserePedidoIntegracao = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, "
+    "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_PEDIDO_INTEGRACAO, :SEQUENCIAL_PEDIDO, :SITUACAO_PEDIDO, "
+    ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)");
+
+const QString kSqlAtualizaClienteIntegracao = QStringLiteral(
+    "UPDATE ZERIX_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, "
+    "NOME_ARQUIVO = :NOME_ARQUIVO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE");
+const QString kSqlInsereClienteIntegracao = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, SITUACAO_INTEGRACAO, "
+    "NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, :SITUACAO_INTEGRACAO, :NOME_ARQUIVO)");
+
+const QString kSequenciaPedidoIntegracao = QStringLiteral("ZERIX_VEN.SQ_PEDIDO_INTEGRACAO");
+const QString kSequenciaClienteIntegracao = QStringLiteral("ZERIX_VEN.SQ_CLIENTE_INTEGRACAO");
+
+const QString kSituacaoEnviado = QStringLiteral("E");
+const QString kSituacaoPendente = QStringLiteral("P");
+
+QVariant campo(const LinhaPedido& linha, const char* coluna) { return linha.value(QLatin1String(coluna)); }
+QString texto(const LinhaPedido& linha, const char* coluna) { return TextoCampo(campo(linha, coluna)); }
+double numero(const LinhaPedido& linha, const char* coluna) { return campo(linha, coluna).toDouble(); }
+
+QDate data(const LinhaPedido& linha, const char* coluna) {
+    const QVariant valor = campo(linha, coluna);
+    if (valor.typeId() == QMetaType::QDate)
+        return valor.toDate();
+    return Consulta::lerDataHora(valor).date();
+}
+
+// Order and customer numbers travel as texts in the records ("   123" once padded).
+qint64 numeroDoTexto(const QString& texto) {
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    if (!ok)
+        throw Erro(QStringLiteral("Número inválido: \"%1\".").arg(texto.trimmed()));
+    return std::llround(valor);
+}
+
+// What an order record holds for its integration row.
+struct PedidoIntegracao {
+    QString numero;
+    QString situacaoPedido;
+    QString situacaoIntegracao;
+};
+
+PedidoIntegracao integracaoDe(const QString& texto, const TPedidoRoteirizador& p) {
+    return {texto, p.situacaoPedido, p.situacaoIntegracao};
+}
+PedidoIntegracao integracaoDe(const QString& texto, const TPedidoRoadnet& p) {
+    return {texto, p.situacaoPedido, p.situacaoIntegracao};
+}
+PedidoIntegracao integracaoDe(const QString& texto, const TPedidoRastreador& p) {
+    return {texto, p.situacaoPedido, p.situacaoIntegracao};
+}
+
+// The order number of a ticked row as the records carry it.
+QString chavePedido(const LinhaPedido& linha) { return CompletaEsquerda(texto(linha, "SEQUENCIAL_PEDIDO"), 15); }
+
+template <typename Pedido> Pedido pedidoArquivoFixo(const LinhaPedido& linha) {
+    Pedido pedido;
+    pedido.numeroPedido = chavePedido(linha);
+    pedido.situacaoPedido = texto(linha, "SITUACAO");
+    pedido.situacaoIntegracao = kSituacaoEnviado;
+    return pedido;
+}
+
+} // namespace
+
+void VerificaClientesSefaz(const BancoDados&, int, SelecaoLista&, Interacao&, Progresso&) {}
+
+QString CompletaEsquerda(const QString& texto, int largura, const QString& preenchimento) {
+    QString resultado = texto;
+    if (!preenchimento.isEmpty())
+        while (resultado.size() < largura)
+            resultado.prepend(preenchimento);
+    return resultado.left(largura);
+}
+
+QString CompletaDireita(const QString& texto, int largura, const QString& preenchimento) {
+    QString resultado = texto;
+    if (!preenchimento.isEmpty())
+        while (resultado.size() < largura)
+            resultado.append(preenchimento);
+    return resultado.left(largura);
+}
+
+QString TextoCampo(const QVariant& valor) {
+    if (valor.isNull() || !valor.isValid())
+        return {};
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(valor.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double numero = valor.toDouble();
+        if (std::isfinite(numero) && numero == std::trunc(numero) && std::fabs(numero) < 1e15)
+            return QString::number(static_cast<qint64>(numero));
+        return QString::number(numero, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    case QMetaType::QDate:
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dataHora = valor.toDateTime();
+        QString texto = dataHora.date().toString(QStringLiteral("dd/MM/yyyy"));
+        if (dataHora.time() != QTime(0, 0))
+            texto += dataHora.time().toString(QStringLiteral(" HH:mm:ss"));
+        return texto;
+    }
+    default:
+        return valor.toString();
+    }
+}
+
+QString FormataPesoRoteirizador(double valor) {
+    QString digitos = QString::number(std::fabs(valor), 'f', 6);
+    const qsizetype ponto = digitos.indexOf(QLatin1Char('.'));
+    QString inteiros = digitos.left(ponto);
+    while (inteiros.size() < 9)
+        inteiros.prepend(QLatin1Char('0'));
+    // A value that rounds to zero has no sign.
+    const bool negativo =
+        valor < 0 && std::any_of(digitos.begin(), digitos.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    return (negativo ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',') + digitos.mid(ponto + 1);
+}
+
+TPedidoRoteirizador PedidoRoteirizador(const LinhaPedido& linha) {
+    TPedidoRoteirizador pedido;
+    pedido.idCliente = CompletaEsquerda(texto(linha, "CODIGO_CLIENTE"), 15);
+    pedido.numeroPedido = chavePedido(linha);
+    pedido.pedidoInativo = CompletaDireita(texto(linha, "PEDIDO_INATIVO"), 1);
+    pedido.peso = FormataPesoRoteirizador(numero(linha, "TOTAL_PESO"));
+    pedido.volume = FormataPesoRoteirizador(numero(linha, "TOTAL_QTDE"));
+    pedido.situacaoPedido = texto(linha, "SITUACAO");
+    pedido.situacaoIntegracao = kSituacaoEnviado;
+    return pedido;
+}
+
+TClienteRoteirizador ClienteRoteirizador(const LinhaPedido& linha) {
+    TClienteRoteirizador cliente;
+    cliente.id = CompletaEsquerda(texto(linha, "CODIGO_CLIENTE"), 15);
+    cliente.nome = CompletaDireita(texto(linha, "RAZAO_SOCIAL"), 60);
+    cliente.endereco = CompletaDireita(texto(linha, "ENDERECO"), 50);
+    cliente.cidade = CompletaDireita(texto(linha, "CIDADE"), 30);
+    cliente.estado = CompletaDireita(texto(linha, "ESTADO"), 20);
+    cliente.cep = CompletaEsquerda(texto(linha, "CEP"), 10);
+    cliente.telefone = CompletaEsquerda(texto(linha, "TELEFONE"), 20);
+    cliente.fax = CompletaEsquerda(texto(linha, "FAX"), 20);
+    return cliente;
+}
+
+TPedidoRastreador PedidoRastreador(const LinhaPedido& linha, bool numeroCurto) {
+    TPedidoRastreador pedido;
+    pedido.Documento = texto(linha, "SEQUENCIAL_PEDIDO");
+    pedido.CNPJCliente = texto(linha, "CODIGO_CLIENTE");
+    pedido.Nome = texto(linha, "NOME_FANTAZIA").left(50);
+    pedido.DTPrevistaOperacao = data(linha, "DATA_ENTREGA");
+    pedido.Peso = numero(linha, "TOTAL_PESO");
+    pedido.Volume = numero(linha, "TOTAL_QTDE");
+    pedido.Valor = numero(linha, "VALOR_TOTAL");
+    pedido.TempoServico = numero(linha, "TEMPO_SERVICO");
+    pedido.Endereco = texto(linha, "ENDERECO").left(50);
+    pedido.Numero = numeroCurto ? texto(linha, "NUMERO").left(15) : texto(linha, "NUMERO");
+    pedido.Bairro = texto(linha, "BAIRRO").left(30);
+    pedido.Cidade = texto(linha, "CIDADE").left(30);
+    pedido.EstadoUF = texto(linha, "UF");
+    pedido.CEP = texto(linha, "CEP");
+    pedido.situacaoPedido = texto(linha, "SITUACAO");
+    pedido.situacaoIntegracao = kSituacaoEnviado;
+    return pedido;
+}
+
+TClienteRastreador ClienteRastreador(const LinhaPedido& linha, bool novo, bool numeroCurto) {
+    TClienteRastreador cliente;
+    cliente.IDEntrada = novo ? QStringLiteral("I") : QStringLiteral("A");
+    cliente.CNPJ = texto(linha, "CODIGO_CLIENTE");
+    cliente.Nome = texto(linha, "RAZAO_SOCIAL").left(50);
+    cliente.Endereco = texto(linha, "ENDERECO").left(50);
+    cliente.Numero = numeroCurto ? texto(linha, "NUMERO").left(15) : texto(linha, "NUMERO");
+    cliente.Bairro = texto(linha, "BAIRRO").left(30);
+    cliente.Cidade = texto(linha, "CIDADE").left(30);
+    cliente.EstadoUF = texto(linha, "UF");
+    cliente.CEP = texto(linha, "CEP");
+    cliente.CodRegiao = texto(linha, "SEQUENCIAL_REGIAO_VENDA");
+    cliente.DescRegiao = texto(linha, "NOME").left(30);
+    cliente.situacaoIntegracao = kSituacaoEnviado;
+    return cliente;
+}
+
+GeracaoRemessa::GeracaoRemessa(ConsoleRemessa console, Interacao& interacao, Progresso& progresso,
+                               std::function<void()> atualizaListas)
+    : console_(std::move(console)), interacao_(interacao), progresso_(progresso),
+      atualizaListas_(std::move(atualizaListas)) {}
+
+ResultadoGeracao GeracaoRemessa::B_GerarClick() {
+    progresso_.inicia(0, QString());
+    interacao_.processaEventos();
+    try {
+        if (console_.botaoEnviar) {
+            if (MarcaPedidosSelecionados(console_.pendentes, kChavePedidosMonitoramento) < 1) {
+                interacao_.aviso(kAvisoSemPedidoEnvio);
+                progresso_.termina();
+                return ResultadoGeracao::Recusada;
+            }
+            return EnviaPedidosMonitoramento();
+        }
+        ResultadoGeracao resultado = ResultadoGeracao::SemLista;
+        if (console_.aba == AbaPedidos::Pendentes) {
+            VerificaClientesSefaz(console_.banco, console_.empresa, console_.pendentes, interacao_, progresso_);
+            resultado = GeraRemessaPendentes();
+            if (atualizaListas_)
+                atualizaListas_();
+        } else if (console_.aba == AbaPedidos::Enviados) {
+            resultado = GeraRemessaEnviados();
+        }
+        progresso_.termina();
+        return resultado;
+    } catch (const AcaoInterrompida&) {
+        progresso_.termina();
+        return ResultadoGeracao::Recusada;
+    } catch (...) {
+        progresso_.termina();
+        throw;
+    }
+}
+
+ResultadoGeracao GeracaoRemessa::GeraRemessaPendentes() { return geraRemessa(Origem::Pendentes); }
+
+ResultadoGeracao GeracaoRemessa::GeraRemessaEnviados() { return geraRemessa(Origem::Enviados); }
+
+const SelecaoLista& GeracaoRemessa::lista(Origem origem) const {
+    return origem == Origem::Pendentes ? console_.pendentes : console_.enviados;
+}
+
+DestinoExportacao GeracaoRemessa::destino() {
+    return {console_.banco, console_.pastaExportacao, interacao_, progresso_};
+}
+
+ResultadoGeracao GeracaoRemessa::geraRemessa(Origem origem) {
+    const QString& pergunta = origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
+    if (!interacao_.pergunta(pergunta))
+        return ResultadoGeracao::NaoConfirmada;
+    switch (console_.layout) {
+    case 1:
+        return geraArquivosRoteirizador(lista(origem));
+    case 2:
+        return geraPlanilhasRastreador(origem, lista(origem));
+    case 5:
+        // The sent list has no Roadnet form: it regenerates the fixed-width files.
+        return geraArquivosFixos(origem, origem == Origem::Pendentes);
+    default:
+        return geraArquivosFixos(origem, false);
+    }
+}
+
+ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) {
+    if (console_.pastaExportacao.trimmed().isEmpty()) {
+        interacao_.erro(kMensagemPastaExportacao);
+        progresso_.termina();
+        return ResultadoGeracao::Recusada;
+    }
+    const SelecaoLista& selecao = lista(origem);
+    ListaRemessa<TPedidoRoteirizador> pedidosPathFind;
+    ListaRemessa<TPedidoRoadnet> pedidosRoadnet;
+    for (const LinhaPedido& linha : selecao.linhasMostradas) {
+        if (roadnet)
+            pedidosRoadnet.adiciona(chavePedido(linha), pedidoArquivoFixo<TPedidoRoadnet>(linha));
+        else
+            pedidosPathFind.adiciona(chavePedido(linha), pedidoArquivoFixo<TPedidoRoteirizador>(linha));
+    }
+    if (MarcaPedidosSelecionados(selecao, kChavePedidosRemessa) < 1) {
+        interacao_.erro(kMensagemSemPedido);
+        progresso_.termina();
+        return ResultadoGeracao::Recusada;
+    }
+    if (pedidosPathFind.vazia() && pedidosRoadnet.vazia())
+        return ResultadoGeracao::NadaMarcado;
+
+    const BancoDados& banco = console_.banco;
+    const int empresa = console_.empresa;
+    const QString& pasta = console_.pastaExportacao;
+    bool todosGerados = true;
+    ArquivoRemessa pedidos;
+    if (roadnet) {
+        todosGerados &= GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(), progresso_,
+                                                   interacao_).gerado;
+        pedidos = GravaRemessaPedidoRoadnet(banco, empresa, pasta, progresso_, interacao_);
+    } else {
+        todosGerados &=
+            GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_).gerado;
+        todosGerados &=
+            GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_).gerado;
+        pedidos = GravaRemessaPedido(banco, empresa, pasta, progresso_, interacao_);
+    }
+    // The writer has told the user what went wrong; orders are recorded only with their file.
+    if (!pedidos.gerado) {
+        interacao_.aviso(kAvisoPedidosNaoGravados);
+        return ResultadoGeracao::Incompleta;
+    }
+    if (roadnet)
+        GravaPedidosIntegracao(pedidosRoadnet, pedidos.arquivo);
+    else
+        GravaPedidosIntegracao(pedidosPathFind, pedidos.arquivo);
+    LiberaListas(pedidosPathFind, pedidosRoadnet);
+    return todosGerados ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
+}
+
+ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista& selecao) {
+    ListaRemessa<TPedidoRoteirizador> pedidos;
+    ListaRemessa<TClienteRoteirizador> clientes;
+    for (const LinhaPedido& linha : selecao.linhasMostradas) {
+        TPedidoRoteirizador pedido = PedidoRoteirizador(linha);
+        const QString chaveCliente = pedido.idCliente;
+        const QString chave = pedido.numeroPedido;
+        pedidos.adiciona(chave, std::move(pedido));
+        if (!clientes.contem(chaveCliente))
+            clientes.adiciona(chaveCliente, ClienteRoteirizador(linha));
+    }
+    if (pedidos.vazia())
+        return ResultadoGeracao::NadaMarcado;
+    if (!clientes.vazia())
+        ExportaListaRemessa(destino(), clientes);
+    const std::optional<QString> arquivo = ExportaListaRemessa(destino(), pedidos);
+    if (!arquivo) {
+        interacao_.aviso(kAvisoPedidosNaoGravados);
+        return ResultadoGeracao::Incompleta;
+    }
+    GravaPedidosIntegracao(pedidos, *arquivo);
+    interacao_.informacao(kMensagemArquivoGerado);
+    LiberaListas(pedidos, clientes);
+    return ResultadoGeracao::Gerada;
+}
+
+ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const SelecaoLista& selecao) {
+    const bool pendentes = origem == Origem::Pendentes;
+    ListaRemessa<TPedidoRastreador> pedidos;
+    ListaRemessa<TClienteRastreador> clientes;
+    // Situation of each customer in CLIENTE_INTEGRACAO (null: no row yet), asked once per customer.
+    QHash<QString, QVariant> situacoes;
+    for (const LinhaPedido& linha : selecao.linhasMostradas) {
+        TPedidoRastreador pedido = PedidoRastreador(linha, !pendentes);
+        const QString chaveCliente = pedido.CNPJCliente;
+        const QString chave = pedido.Documento;
+        pedidos.adiciona(chave, std::move(pedido));
+        if (clientes.contem(chaveCliente))
+            continue;
+        bool novo = false;
+        if (pendentes) {
+            if (!situacoes.contains(chaveCliente)) {
+                Consulta consulta(console_.banco, kSqlSituacaoClienteIntegrado);
+                consulta.vincula(QStringLiteral(":CODIGO_CLIENTE"), numeroDoTexto(chaveCliente)).executa();
+                situacoes.insert(chaveCliente, consulta.proxima() ? consulta.valor(0).toString()
+                                                                  : QVariant(QMetaType(QMetaType::QString)));
+            }
+            const QVariant situacao = situacoes.value(chaveCliente);
+            novo = situacao.isNull();
+            // Customers already sent go out again only when marked as pending.
+            if (!novo && situacao.toString() != kSituacaoPendente)
+                continue;
+        }
+        clientes.adiciona(chaveCliente, ClienteRastreador(linha, novo, !pendentes));
+    }
+    if (pedidos.vazia())
+        return ResultadoGeracao::NadaMarcado;
+
+    bool completa = true;
+    if (!clientes.vazia()) {
+        if (const auto arquivo = ExportaListaRemessa(destino(), clientes)) {
+            GravaClientesIntegracao(clientes, *arquivo);
+        } else {
+            interacao_.aviso(kAvisoClientesNaoGravados);
+            completa = false;
+        }
+    }
+    if (const auto arquivo = ExportaListaRemessa(destino(), pedidos)) {
+        GravaPedidosIntegracao(pedidos, *arquivo);
+        interacao_.informacao(kMensagemArquivoGerado);
+    } else {
+        interacao_.aviso(kAvisoPedidosNaoGravados);
+        completa = false;
+    }
+    LiberaListas(pedidos, clientes);
+    return completa ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
+}
+
+int GeracaoRemessa::MarcaPedidosSelecionados(const SelecaoLista& selecao, int chave) {
+    // One transaction for the whole list: the key list is complete or untouched.
+    Transacao transacao(console_.banco);
+    LimpaClausulaIn(console_.banco, chave);
+    int marcados = 0;
+    if (selecao.aberta) {
+        for (const int pedido : selecao.pedidosMarcados) {
+            GravaClausulaIn(console_.banco, chave, pedido);
+            ++marcados;
+        }
+    }
+    transacao.confirma();
+    return marcados;
+}
+
+template <typename Pedido>
+void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido>& pedidos, const QString& arquivo) {
+    QList<PedidoIntegracao> registros;
+    registros.reserve(pedidos.tamanho());
+    for (const auto& entrada : pedidos)
+        registros.append(integracaoDe(entrada.texto, entrada.registro));
+    auto atualiza = qScopeGuard([this] {
+        if (atualizaListas_)
+            atualizaListas_();
+    });
+    const BancoDados& banco = console_.banco;
+    // The rows of one file are recorded together or not at all.
+    Transacao transacao(banco);
+    Consulta atualizacao(banco, kSqlAtualizaPedidoIntegracao);
+    Consulta insercao(banco, kSqlInserePedidoIntegracao);
+    for (const PedidoIntegracao& registro : registros) {
+        const double id = ProximoSequencial(banco, kSequenciaPedidoIntegracao);
+        const qint64 pedido = numeroDoTexto(registro.numero);
+        atualizacao.vincula(QStringLiteral(":SITUACAO_PEDIDO"), registro.situacaoPedido)
+            .vincula(QStringLiteral(":SITUACAO_INTEGRACAO"), registro.situacaoIntegracao)
+            .vincula(QStringLiteral(":NOME_ARQUIVO"), arquivo)
+            .vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
+            .executa();
+        if (atualizacao.linhasAfetadas() > 0)
+            continue;
+        insercao.vincula(QStringLiteral(":ID_PEDIDO_INTEGRACAO"), static_cast<qint64>(std::llround(id)))
+            .vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
+            .vincula(QStringLiteral(":SITUACAO_PEDIDO"), registro.situacaoPedido)
+            .vincula(QStringLiteral(":SITUACAO_INTEGRACAO"), registro.situacaoIntegracao)
+            .vincula(QStringLiteral(":NOME_ARQUIVO"), arquivo)
+            .executa();
+    }
+    transacao.confirma();
+}
+
+template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRoteirizador>&, const QString&);
+template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRoadnet>&, const QString&);
+template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRastreador>&, const QString&);
+
+void GeracaoRemessa::GravaClientesIntegracao(const ListaRemessa<TClienteRastreador>& clientes, const QString& arquivo) {
+    const BancoDados& banco = console_.banco;
+    Transacao transacao(banco);
+    Consulta atualizacao(banco, kSqlAtualizaClienteIntegracao);
+    Consulta insercao(banco, kSqlInsereClienteIntegracao);
+    for (const auto& entrada : clientes) {
+        const TClienteRastreador& cliente = entrada.registro;
+        const double id = ProximoSequencial(banco, kSequenciaClienteIntegracao);
+        const qint64 codigo = numeroDoTexto(cliente.CNPJ);
+        atualizacao.vincula(QStringLiteral(":SITUACAO_INTEGRACAO"), cliente.situacaoIntegracao)
+            .vincula(QStringLiteral(":NOME_ARQUIVO"), arquivo)
+            .vincula(QStringLiteral(":CODIGO_CLIENTE"), codigo)
+            .executa();
+        if (atualizacao.linhasAfetadas() > 0)
+            continue;
+        insercao.vincula(QStringLiteral(":ID_CLIENTE_INTEGRACAO"), static_cast<qint64>(std::llround(id)))
+            .vincula(QStringLiteral(":CODIGO_CLIENTE"), codigo)
+            .vincula(QStringLiteral(":SITUACAO_INTEGRACAO"), cliente.situacaoIntegracao)
+            .vincula(QStringLiteral(":NOME_ARQUIVO"), arquivo)
+            .executa();
+    }
+    transacao.confirma();
+}
+
+ResultadoGeracao GeracaoRemessa::EnviaPedidosMonitoramento() {
+    // The trip-monitoring screen's order send reads the orders under key 5; until it exists the
+    // user is told so and nothing is sent.
+    interacao_.aviso(kAvisoEnvioIndisponivel);
+    progresso_.termina();
+    return ResultadoGeracao::Indisponivel;
+}
