@@ -43,7 +43,8 @@ QString mensagemLimiteColunas(Formato formato) {
 QString dataComoTexto(const Celula &celula) {
     if (celula.tipo() == Celula::Tipo::Data)
         return celula.valorData().toString(QStringLiteral("dd/MM/yyyy"));
-    return celula.valorDataHora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return celula.valorData().toString(QStringLiteral("dd/MM/yyyy ")) +
+           celula.valorHora().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace
@@ -91,7 +92,7 @@ Celula Celula::texto(const QString &valor) {
 Celula Celula::data(const QDate &valor, const QString &formato) {
     Celula c;
     c.tipo_ = Tipo::Data;
-    c.dataHora_ = QDateTime(valor, QTime(0, 0));
+    c.data_ = valor;
     c.formato_ = formato;
     return c;
 }
@@ -99,7 +100,8 @@ Celula Celula::data(const QDate &valor, const QString &formato) {
 Celula Celula::dataHora(const QDateTime &valor, const QString &formato) {
     Celula c;
     c.tipo_ = Tipo::DataHora;
-    c.dataHora_ = valor;
+    c.data_ = valor.date();
+    c.hora_ = valor.time();
     c.formato_ = formato;
     return c;
 }
@@ -227,10 +229,9 @@ QList<CelulaGravavel> EscritorPlanilha::preparaLinha(const QList<Celula> &celula
             break;
         case Celula::Tipo::Data:
         case Celula::Tipo::DataHora:
-            if (!celula.valorDataHora().date().isValid())
+            if (!celula.valorData().isValid())
                 continue;
-            numero = celula.tipo() == Celula::Tipo::Data ? serialExcel(celula.valorData())
-                                                         : serialExcel(celula.valorDataHora());
+            numero = serialExcel(celula.valorData(), celula.valorHora());
             if (!numero)
                 texto = dataComoTexto(celula);
             break;

@@ -70,8 +70,9 @@ public:
     Tipo tipo() const { return tipo_; }
     double valorNumero() const { return numero_; }
     const QString &valorTexto() const { return texto_; }
-    QDate valorData() const { return dataHora_.date(); }
-    const QDateTime &valorDataHora() const { return dataHora_; }
+    QDate valorData() const { return data_; }
+    QTime valorHora() const { return hora_; } // invalid for a date without time
+    QDateTime valorDataHora() const { return QDateTime(data_, hora_); }
     const QString &formato() const { return formato_; }
     bool negrito() const { return negrito_; }
 
@@ -79,7 +80,10 @@ private:
     Tipo tipo_ = Tipo::Vazia;
     double numero_ = 0.0;
     QString texto_;
-    QDateTime dataHora_;
+    // Kept apart rather than as a QDateTime: building a local QDateTime per cell consults the time
+    // zone database every time.
+    QDate data_;
+    QTime hora_;
     QString formato_;
     bool negrito_ = false;
 };

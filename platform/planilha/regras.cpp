@@ -21,17 +21,13 @@ bool controleProibido(char16_t u) {
 
 } // namespace
 
-std::optional<double> serialExcel(const QDate &data) {
+std::optional<double> serialExcel(const QDate &data, const QTime &hora) {
     if (!data.isValid() || data < kPrimeiraDataSegura || data > kUltimaData)
         return std::nullopt;
-    return static_cast<double>(kEpoca.daysTo(data));
-}
-
-std::optional<double> serialExcel(const QDateTime &dataHora) {
-    const auto dias = serialExcel(dataHora.date());
-    if (!dias || !dataHora.time().isValid())
+    const auto dias = static_cast<double>(kEpoca.daysTo(data));
+    if (!hora.isValid())
         return dias;
-    return *dias + dataHora.time().msecsSinceStartOfDay() / kMilissegundosPorDia;
+    return dias + hora.msecsSinceStartOfDay() / kMilissegundosPorDia;
 }
 
 QString textoGravavel(const QString &texto) {

@@ -4,8 +4,8 @@
 // values.
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -18,8 +18,8 @@ inline constexpr double kMaxLarguraColuna = 255.0;
 // Excel serial (1900 date system) of a wall-clock date and time. Empty when Excel's readers do not
 // agree on the day: before 1900-03-01 (the fictitious 29/02/1900 shifts every earlier serial) or
 // after 31/12/9999.
-std::optional<double> serialExcel(const QDate &data);
-std::optional<double> serialExcel(const QDateTime &dataHora);
+// A time that is not valid counts as midnight.
+std::optional<double> serialExcel(const QDate &data, const QTime &hora = QTime());
 
 // The text a cell may hold: C0 controls other than TAB, LF and CR removed (U+0000 cuts strings in
 // some readers and is invalid in XML), unpaired surrogates replaced by U+FFFD.

@@ -84,6 +84,10 @@ Livro leComOpenpyxl(const QString &arquivo, int amostra) {
         executa(QStringLiteral(ZERIX_PYTHON3), comAmostra({script("ler_xlsx.py"), arquivo}, amostra)));
 }
 
+QJsonObject verificaExtsst(const QString &arquivo) {
+    return executa(QStringLiteral(ZERIX_PYTHON3), {script("verifica_extsst.py"), arquivo});
+}
+
 bool libreOfficeDisponivel() {
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
 }

@@ -42,6 +42,9 @@ Livro leComXlrd(const QString &arquivo, int amostra = -1);
 Livro leComFreexl(const QString &arquivo, int amostra = -1);
 Livro leComOpenpyxl(const QString &arquivo, int amostra = -1);
 
+// EXTSST of an .xls checked against its SST: {"strings", "dsst", "baldes", "erros": [...]}.
+QJsonObject verificaExtsst(const QString &arquivo);
+
 bool libreOfficeDisponivel();
 // One soffice run for all files; a file LibreOffice could not load throws.
 std::map<QString, Livro> leComLibreOffice(const QStringList &arquivos);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -84,6 +85,15 @@ TEST_F(PlanilhaGrande, arquivoPrecisaDeSetoresDifat) {
     // Every sector the FAT describes is in the file: header + 128 sectors per FAT sector at most.
     EXPECT_LE(QFileInfo(arquivo_).size(), 512 + qint64(cabecalho.setoresFat) * 128 * 512);
     EXPECT_GT(QFileInfo(arquivo_).size(), 512 + qint64(cabecalho.setoresFat - 1) * 128 * 512);
+}
+
+TEST_F(PlanilhaGrande, indiceDaTabelaDeStringsApontaParaAsStrings) {
+    // 66,555 strings: more than 128 buckets of 8, so each bucket holds several marks' worth.
+    const QJsonObject extsst = leitores::verificaExtsst(arquivo_);
+    EXPECT_EQ(extsst.value("strings").toInt(), 1000 + (kLinhas - 1) + kColunas);
+    EXPECT_GT(extsst.value("dsst").toInt(), 8);
+    EXPECT_LE(extsst.value("baldes").toInt(), 128);
+    EXPECT_TRUE(extsst.value("erros").toArray().isEmpty()) << QJsonDocument(extsst).toJson().toStdString();
 }
 
 TEST_F(PlanilhaGrande, lidaPeloXlrdAteAUltimaLinha) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -229,6 +230,11 @@ TEST_F(PlanilhaXls, textosQueCruzamRegistrosDaTabelaDeStrings) {
         EXPECT_EQ(livro.info.value("strings").toInt(), textos.size());
         confereTextos(livro, textos);
     }
+    const QJsonObject extsst = leitores::verificaExtsst(caminho("textos.xls"));
+    EXPECT_EQ(extsst.value("strings").toInt(), textos.size());
+    EXPECT_EQ(extsst.value("dsst").toInt(), 8);
+    EXPECT_EQ(extsst.value("baldes").toInt(), (textos.size() + 7) / 8);
+    EXPECT_TRUE(extsst.value("erros").toArray().isEmpty()) << QJsonDocument(extsst).toJson().toStdString();
 }
 
 TEST_F(PlanilhaXls, textosNoLimiteDe32767Caracteres) {
