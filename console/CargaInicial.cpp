@@ -7,6 +7,7 @@
 #include "routing/EscritoresRemessa.h"
 #include "routing/U_ExportacaoPathFindClientes.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 const QString kSqlProdutosCarga = QStringLiteral(R"(
@@ -56,13 +57,21 @@ int inteiro(const QVariant& valor) {
     return static_cast<int>(numero);
 }
 
-QString textoMarcacao(ModoMarcacao modo) {
+// A key as text: the fields' numbers side by side (a missing value stays apart from any number).
+QString textoChave(const QVariantList& valores) {
+    QStringList partes;
+    for (const QVariant& valor : valores)
+        partes << (valor.isNull() ? QStringLiteral("-") : QString::number(valor.toDouble(), 'g', 17));
+    return partes.join(QLatin1Char(';'));
+}
+
+QString textoMarcacao(ModoMarcacaoCarga modo) {
     switch (modo) {
-    case ModoMarcacao::Desmarcar:
+    case ModoMarcacaoCarga::Desmarcar:
         return QStringLiteral("Desmarcando registros...");
-    case ModoMarcacao::Selecionar:
+    case ModoMarcacaoCarga::Selecionar:
         return QStringLiteral("Selecionando registros...");
-    case ModoMarcacao::Inverter:
+    case ModoMarcacaoCarga::Inverter:
         return QStringLiteral("Invertendo seleção de registros...");
     }
     return {};
@@ -71,13 +80,13 @@ QString textoMarcacao(ModoMarcacao modo) {
 // The list's focused row comes back to where it was, whatever the button did.
 class LinhaAtualPreservada {
 public:
-    explicit LinhaAtualPreservada(ListaCarga& lista) : lista_(lista), linha_(lista.linhaAtual()) {}
+    explicit LinhaAtualPreservada(DadosListaCarga& lista) : lista_(lista), linha_(lista.linhaAtual()) {}
     ~LinhaAtualPreservada() { lista_.defineLinhaAtual(qMin(linha_, lista_.linhas() - 1)); }
     LinhaAtualPreservada(const LinhaAtualPreservada&) = delete;
     LinhaAtualPreservada& operator=(const LinhaAtualPreservada&) = delete;
 
 private:
-    ListaCarga& lista_;
+    DadosListaCarga& lista_;
     int linha_;
 };
 
@@ -96,83 +105,22 @@ private:
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// ListaCarga
+// Lists
 
-ListaCarga::ListaCarga(QObject* dono) : QAbstractTableModel(dono) {}
-
-void ListaCarga::abre(const BancoDados& banco, const QString& sql,
-                      std::initializer_list<std::pair<QString, QVariant>> parametros) {
-    fecha();
-    Consulta consulta(banco, sql);
-    for (const auto& [nome, valor] : parametros)
-        consulta.vincula(nome, valor);
-    consulta.executa();
-    QStringList colunas;
-    const QSqlRecord registro = consulta.registro();
-    for (int i = 0; i < registro.count(); ++i)
-        colunas.append(registro.fieldName(i).toUpper());
-    QList<QVariantList> registros;
-    while (consulta.proxima()) {
-        QVariantList linha;
-        for (int i = 0; i < colunas.size(); ++i)
-            linha.append(consulta.valor(i));
-        registros.append(std::move(linha));
-    }
-    beginResetModel();
-    colunas_ = std::move(colunas);
-    registros_ = std::move(registros);
-    aberta_ = true;
-    linhaAtual_ = registros_.isEmpty() ? -1 : 0;
-    endResetModel();
-    emit linhaAtualMudou(linhaAtual_);
-}
-
-void ListaCarga::fecha() {
-    if (!aberta_)
-        return;
-    beginResetModel();
-    registros_.clear();
-    aberta_ = false;
-    linhaAtual_ = -1;
-    endResetModel();
-}
-
-int ListaCarga::coluna(const QString& nome) const { return static_cast<int>(colunas_.indexOf(nome.toUpper())); }
-
-QVariant ListaCarga::valor(int linha, const QString& nome) const {
-    const int indice = coluna(nome);
-    if (linha < 0 || linha >= linhas() || indice < 0)
-        return {};
-    return registros_[linha][indice];
-}
-
-int ListaCarga::selecionado(int linha) const { return valor(linha, kSelecionado).toInt(); }
-
-void ListaCarga::defineSelecionado(int linha, int valor) {
-    const int indice = coluna(kSelecionado);
-    if (linha < 0 || linha >= linhas() || indice < 0)
-        return;
-    registros_[linha][indice] = valor;
-    emit dataChanged(index(linha, indice), index(linha, indice));
-}
-
-int ListaCarga::totalSelecionados() const {
+int DadosListaCarga::totalSelecionados() const {
     int total = 0;
     for (int linha = 0; linha < linhas(); ++linha)
         total += selecionado(linha) == 1 ? 1 : 0;
     return total;
 }
 
-int ListaCarga::localiza(const QStringList& colunas, const QVariantList& valores) const {
-    QList<int> indices;
-    for (const QString& nome : colunas)
-        indices.append(coluna(nome));
-    if (indices.contains(-1) || indices.size() != valores.size())
+int DadosListaCarga::localiza(const QStringList& campos, const QVariantList& valores) const {
+    if (campos.size() != valores.size())
         return -1;
     for (int linha = 0; linha < linhas(); ++linha) {
         bool igual = true;
-        for (int i = 0; i < indices.size() && igual; ++i) {
-            const QVariant& celula = registros_[linha][indices[i]];
+        for (int i = 0; i < campos.size() && igual; ++i) {
+            const QVariant celula = valor(linha, campos[i]);
             igual = !celula.isNull() && celula.toDouble() == valores[i].toDouble();
         }
         if (igual)
@@ -181,99 +129,41 @@ int ListaCarga::localiza(const QStringList& colunas, const QVariantList& valores
     return -1;
 }
 
-void ListaCarga::defineLinhaAtual(int linha) {
-    const int nova = linha >= 0 && linha < linhas() ? linha : -1;
-    if (nova == linhaAtual_)
-        return;
-    linhaAtual_ = nova;
-    emit linhaAtualMudou(linhaAtual_);
+void ListaCarga::carrega(Consulta& consulta) {
+    aberta_ = false;
+    campos_.clear();
+    registros_.clear();
+    linhaAtual_ = -1;
+    const QSqlRecord registro = consulta.registro();
+    for (int i = 0; i < registro.count(); ++i)
+        campos_.append(registro.fieldName(i).toUpper());
+    while (consulta.proxima()) {
+        QVariantList linha;
+        for (int i = 0; i < campos_.size(); ++i)
+            linha.append(consulta.valor(i));
+        registros_.append(std::move(linha));
+    }
+    aberta_ = true;
+    linhaAtual_ = registros_.isEmpty() ? -1 : 0;
 }
 
-void ListaCarga::defineTitulos(const QList<std::pair<QString, QString>>& titulos) {
-    titulos_ = titulos;
-    emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
-}
-
-int ListaCarga::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : linhas(); }
-
-int ListaCarga::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : static_cast<int>(colunas_.size()); }
-
-QVariant ListaCarga::data(const QModelIndex& indice, int papel) const {
-    if (!indice.isValid() || indice.row() >= linhas() || indice.column() >= columnCount())
+QVariant ListaCarga::valor(int linha, const QString& campo) const {
+    const qsizetype indice = campos_.indexOf(campo.toUpper());
+    if (linha < 0 || linha >= linhas() || indice < 0)
         return {};
-    const QVariant& celula = registros_[indice.row()][indice.column()];
-    const bool tique = colunas_[indice.column()] == kSelecionado;
-    if (tique && papel == Qt::CheckStateRole)
-        return celula.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
-    if (papel == Qt::DisplayRole || papel == Qt::EditRole)
-        return tique && papel == Qt::DisplayRole ? QVariant() : celula;
-    return {};
+    return registros_[linha][indice];
 }
 
-bool ListaCarga::setData(const QModelIndex& indice, const QVariant& valor, int papel) {
-    if (!indice.isValid() || colunas_.value(indice.column()) != kSelecionado)
-        return false;
-    if (papel == Qt::CheckStateRole)
-        defineSelecionado(indice.row(), valor.toInt() == Qt::Checked ? 1 : 0);
-    else if (papel == Qt::EditRole)
-        defineSelecionado(indice.row(), valor.toInt() == 1 ? 1 : 0);
-    else
-        return false;
-    return true;
-}
-
-Qt::ItemFlags ListaCarga::flags(const QModelIndex& indice) const {
-    if (!indice.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags bandeiras = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (colunas_.value(indice.column()) == kSelecionado)
-        bandeiras |= Qt::ItemIsUserCheckable;
-    return bandeiras;
-}
-
-QVariant ListaCarga::headerData(int secao, Qt::Orientation orientacao, int papel) const {
-    if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole || secao < 0 || secao >= columnCount())
-        return QAbstractTableModel::headerData(secao, orientacao, papel);
-    const QString& campo = colunas_[secao];
-    for (const auto& [nome, titulo] : titulos_)
-        if (nome.compare(campo, Qt::CaseInsensitive) == 0)
-            return titulo;
-    return campo == kSelecionado ? QString() : campo;
+void ListaCarga::defineValor(int linha, const QString& campo, const QVariant& valor) {
+    const qsizetype indice = campos_.indexOf(campo.toUpper());
+    if (linha >= 0 && linha < linhas() && indice >= 0)
+        registros_[linha][indice] = valor;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Statements, grids, parameters
+// Statements, parameters
 
 QString SqlClientesCarga(const Dialeto& dialeto) { return SqlCargaInicialCliente(dialeto); }
-
-const QList<ColunaGrade>& colunasGradeProdutos() {
-    static const QList<ColunaGrade> colunas{{kSelecionado, {}},
-                                            {QStringLiteral("FAMILIA"), QStringLiteral("Família")},
-                                            {QStringLiteral("GRUPO"), QStringLiteral("Grupo")}};
-    return colunas;
-}
-
-const QList<ColunaGrade>& colunasGradeVeiculos() {
-    static const QList<ColunaGrade> colunas{{kSelecionado, {}},
-                                            {QStringLiteral("CODIGO"), QStringLiteral("Código")},
-                                            {QStringLiteral("ID_INTEGRACAO_RAVEX"), QStringLiteral("ID Ravex")},
-                                            {QStringLiteral("DENOMINACAO"), QStringLiteral("Descrição")},
-                                            {QStringLiteral("NUMERO_PLACA"), QStringLiteral("Placa")},
-                                            {QStringLiteral("UF_PLACA"), QStringLiteral("UF")},
-                                            {QStringLiteral("MODELO"), QStringLiteral("Modelo")},
-                                            {QStringLiteral("PROPRIETARIO"), QStringLiteral("Proprietário")}};
-    return colunas;
-}
-
-const QList<ColunaGrade>& colunasGradeClientes() {
-    static const QList<ColunaGrade> colunas{{QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código")},
-                                            {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social")},
-                                            {QStringLiteral("ENDERECO"), QStringLiteral("Endereço")},
-                                            {QStringLiteral("CEP"), QStringLiteral("CEP")},
-                                            {QStringLiteral("MUNICIPIO"), QStringLiteral("Cidade")},
-                                            {QStringLiteral("ESTADO"), QStringLiteral("UF")}};
-    return colunas;
-}
 
 ParametrosCarga ParametrosCarga::le(const BancoDados& banco, int empresa) {
     Consulta consulta(banco, kSqlParametrosCarga);
@@ -295,39 +185,47 @@ bool cargaClientesVisivel(int layout) { return layout == 3 || layout == 5; }
 // CargaInicial
 
 CargaInicial::CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso)
-    : banco_(std::move(banco)), interacao_(interacao), progresso_(progresso) {
-    for (auto [lista, colunas] : {std::pair{&produtos_, &colunasGradeProdutos()}, std::pair{&veiculos_, &colunasGradeVeiculos()},
-                                  std::pair{&clientes_, &colunasGradeClientes()}}) {
-        QList<std::pair<QString, QString>> titulos;
-        for (const ColunaGrade& coluna : *colunas)
-            titulos.append({coluna.campo, coluna.titulo});
-        lista->defineTitulos(titulos);
-    }
+    : CargaInicial(std::move(banco), interacao, progresso, std::make_unique<ListaCarga>(), std::make_unique<ListaCarga>(),
+                   std::make_unique<ListaCarga>()) {}
+
+CargaInicial::CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso,
+                           std::unique_ptr<DadosListaCarga> produtos, std::unique_ptr<DadosListaCarga> veiculos,
+                           std::unique_ptr<DadosListaCarga> clientes)
+    : banco_(std::move(banco)), interacao_(interacao), progresso_(progresso), produtos_(std::move(produtos)),
+      veiculos_(std::move(veiculos)), clientes_(std::move(clientes)) {}
+
+void CargaInicial::abre(DadosListaCarga& lista, const QString& sql,
+                        std::initializer_list<std::pair<QString, QVariant>> parametros) {
+    Consulta consulta(banco_, sql);
+    for (const auto& [nome, valor] : parametros)
+        consulta.vincula(nome, valor);
+    consulta.executa();
+    lista.carrega(consulta);
 }
 
 void CargaInicial::abreProdutosSeFechada() {
-    if (!produtos_.aberta())
-        produtos_.abre(banco_, kSqlProdutosCarga);
+    if (!produtos_->aberta())
+        abre(*produtos_, kSqlProdutosCarga);
 }
 
 void CargaInicial::abreVeiculosSeFechada() {
-    if (!veiculos_.aberta())
-        veiculos_.abre(banco_, kSqlVeiculosCarga);
+    if (!veiculos_->aberta())
+        abre(*veiculos_, kSqlVeiculosCarga);
 }
 
-void CargaInicial::reabreVeiculos() { veiculos_.abre(banco_, kSqlVeiculosCarga); }
+void CargaInicial::reabreVeiculos() { abre(*veiculos_, kSqlVeiculosCarga); }
 
 void CargaInicial::CarregaClientesCarga(int empresa, const QDate& inicial, const QDate& final) {
     periodoClientes_.reset();
-    clientes_.abre(banco_, SqlCargaInicialCliente(banco_.dialeto()),
-                   {{QStringLiteral(":CODIGO_EMPRESA"), empresa},
-                    {QStringLiteral(":DATA_FATURAMENTO_INICIAL"), inicial},
-                    {QStringLiteral(":DATA_FATURAMENTO_FINAL"), final}});
+    abre(*clientes_, SqlCargaInicialCliente(banco_.dialeto()),
+         {{QStringLiteral(":CODIGO_EMPRESA"), empresa},
+          {QStringLiteral(":DATA_FATURAMENTO_INICIAL"), inicial},
+          {QStringLiteral(":DATA_FATURAMENTO_FINAL"), final}});
     periodoClientes_ = std::pair{inicial, final};
 }
 
-bool CargaInicial::MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMarcacao modo, TipoListaCarga tipo) {
-    ListaCarga& dados = lista(tipo);
+bool CargaInicial::MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMarcacaoCarga modo, TipoListaCarga tipo) {
+    DadosListaCarga& dados = lista(tipo);
     const QString texto = textoMarcacao(modo);
     const QStringList chave = tipo == TipoListaCarga::Produtos
                                   ? QStringList{QStringLiteral("CODIGO_GRUPO"), QStringLiteral("CODIGO_FAMILIA")}
@@ -335,13 +233,22 @@ bool CargaInicial::MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMa
     int posicao = 0;
     try {
         progresso_.inicia(qMax(0, static_cast<int>(linhasMostradas.size()) - 1), texto);
+        // Every shown row is located by its key, as the dataset's Locate finds the first row of a
+        // key; worked out once so that long lists do not take quadratic time.
+        QHash<QString, int> primeiraLinha;
+        for (int linha = dados.linhas() - 1; linha >= 0; --linha) {
+            QVariantList valores;
+            for (const QString& coluna : chave)
+                valores.append(dados.valor(linha, coluna));
+            primeiraLinha.insert(textoChave(valores), linha);
+        }
         for (int i = 0; i < linhasMostradas.size(); ++i) {
             QVariantList valores;
             for (const QString& coluna : chave)
                 valores.append(inteiro(dados.valor(linhasMostradas[i], coluna)));
-            const int linha = dados.localiza(chave, valores);
+            const int linha = primeiraLinha.value(textoChave(valores), -1);
             if (linha >= 0) {
-                const int valor = modo == ModoMarcacao::Inverter ? (dados.selecionado(linha) == 1 ? 0 : 1)
+                const int valor = modo == ModoMarcacaoCarga::Inverter ? (dados.selecionado(linha) == 1 ? 0 : 1)
                                                                   : static_cast<int>(modo);
                 dados.defineSelecionado(linha, valor);
                 posicao = i;
@@ -363,12 +270,12 @@ bool CargaInicial::MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMa
 int CargaInicial::MarcaVeiculosSelecionados() {
     LimpaClausulaIn(banco_, kChaveVeiculos);
     int total = 0;
-    if (!veiculos_.aberta())
+    if (!veiculos_->aberta())
         return total;
-    for (int linha = 0; linha < veiculos_.linhas(); ++linha) {
-        if (veiculos_.selecionado(linha) != 1)
+    for (int linha = 0; linha < veiculos_->linhas(); ++linha) {
+        if (veiculos_->selecionado(linha) != 1)
             continue;
-        GravaClausulaIn(banco_, kChaveVeiculos, inteiro(veiculos_.valor(linha, QStringLiteral("CODIGO"))));
+        GravaClausulaIn(banco_, kChaveVeiculos, inteiro(veiculos_->valor(linha, QStringLiteral("CODIGO"))));
         ++total;
     }
     return total;
@@ -378,15 +285,15 @@ int CargaInicial::MarcaProdutosSelecionados() {
     LimpaClausulaIn(banco_, kChaveFamilias);
     LimpaClausulaIn(banco_, kChaveGrupos);
     int total = 0;
-    if (!produtos_.aberta())
+    if (!produtos_->aberta())
         return total;
     // Families and groups go into two independent lists: the file takes every product whose
     // family is among the ticked families and whose group is among the ticked groups.
-    for (int linha = 0; linha < produtos_.linhas(); ++linha) {
-        if (produtos_.selecionado(linha) != 1)
+    for (int linha = 0; linha < produtos_->linhas(); ++linha) {
+        if (produtos_->selecionado(linha) != 1)
             continue;
-        GravaClausulaIn(banco_, kChaveFamilias, inteiro(produtos_.valor(linha, QStringLiteral("CODIGO_FAMILIA"))));
-        GravaClausulaIn(banco_, kChaveGrupos, inteiro(produtos_.valor(linha, QStringLiteral("CODIGO_GRUPO"))));
+        GravaClausulaIn(banco_, kChaveFamilias, inteiro(produtos_->valor(linha, QStringLiteral("CODIGO_FAMILIA"))));
+        GravaClausulaIn(banco_, kChaveGrupos, inteiro(produtos_->valor(linha, QStringLiteral("CODIGO_GRUPO"))));
         ++total;
     }
     return total;
@@ -404,7 +311,7 @@ ResultadoCarga CargaInicial::btnCargaProdutosClick(const ConsoleCarga& console) 
     ultimoArquivo_.clear();
     if (!interacao_.pergunta(kPerguntaCargaProdutos))
         return ResultadoCarga::NaoConfirmada;
-    const LinhaAtualPreservada linhaAtual(produtos_);
+    const LinhaAtualPreservada linhaAtual(*produtos_);
     progresso_.inicia(0, QString());
     if (MarcaProdutosSelecionados() < 1) {
         interacao_.erro(kSemRegistroMarcado);
@@ -427,7 +334,7 @@ ResultadoCarga CargaInicial::btnCargaVeiculosClick(const ConsoleCarga& console, 
     ultimoArquivo_.clear();
     if (!interacao_.pergunta(kPerguntaCargaVeiculos))
         return ResultadoCarga::NaoConfirmada;
-    std::optional<LinhaAtualPreservada> linhaAtual(std::in_place, veiculos_);
+    std::optional<LinhaAtualPreservada> linhaAtual(std::in_place, *veiculos_);
     progresso_.inicia(0, QString());
     if (MarcaVeiculosSelecionados() < 1) {
         interacao_.erro(kSemVeiculoMarcado);
@@ -453,10 +360,10 @@ ResultadoCarga CargaInicial::enviaVeiculos(const ConsoleCarga& console, EnvioVei
     }
     {
         const EnvioAberto tela(*envio, console.empresa);
-        for (int linha = 0; linha < veiculos_.linhas(); ++linha) {
-            if (veiculos_.selecionado(linha) != 1)
+        for (int linha = 0; linha < veiculos_->linhas(); ++linha) {
+            if (veiculos_->selecionado(linha) != 1)
                 continue;
-            veiculos_.defineLinhaAtual(linha);
+            veiculos_->defineLinhaAtual(linha);
             envio->enviaVeiculoAtual();
         }
         envio->mostraLog();

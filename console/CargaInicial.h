@@ -9,74 +9,94 @@
 //   Veículos   qryVeiculos              "Gerar Carga"  3, 4      GravaRemessaVeiculo (layout 4: "Enviar")
 //   Clientes   Q_CargaIinicialCliente   "Gerar Carga"  3, 5      GravaRemessaCliente / …Roadnet
 //
-// No widgets here: the lists are table models the grids show, and the console hands over what a
-// button reads from it (company, layout, folder, the period on the screen, the rows its grid
-// shows) when it is pressed.
+// No widgets here: the console hands over its grids as lists (ListaDeGrade) and, when a button is
+// pressed, what it reads from the screen (company, layout, folder, the customers' period, the rows
+// a grid shows).
 
 #include "platform/banco/BancoDados.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 
+class Consulta;
 class Interacao;
 class Progresso;
 
-// A list of the tab held on the client. SELECIONADO (0/1) is computed by the query and then lives
-// only here: ticks are never written back and are lost when the list is reopened.
-class ListaCarga : public QAbstractTableModel {
-    Q_OBJECT
+// The rows of one of the tab's lists as the buttons need them. The console's grids hold the rows
+// it shows (see ListaDeGrade); batch commands and tests hold them in a ListaCarga. SELECIONADO
+// (0/1) is computed by the query and then lives only in the list: ticks are never written back
+// and are lost when the list is reopened.
+class DadosListaCarga {
 public:
-    explicit ListaCarga(QObject* dono = nullptr);
+    virtual ~DadosListaCarga() = default;
 
-    // Runs the list's query; the list stays closed when it fails (the error propagates).
-    void abre(const BancoDados& banco, const QString& sql,
-              std::initializer_list<std::pair<QString, QVariant>> parametros = {});
-    void fecha();
-    bool aberta() const { return aberta_; }
+    virtual bool aberta() const = 0;
+    // Replaces the rows by those of a query the caller ran; the list is open afterwards.
+    virtual void carrega(Consulta& consulta) = 0;
+    virtual int linhas() const = 0;
+    virtual QVariant valor(int linha, const QString& campo) const = 0;
+    virtual void defineValor(int linha, const QString& campo, const QVariant& valor) = 0;
+    // The focused row; -1 when none.
+    virtual int linhaAtual() const = 0;
+    virtual void defineLinhaAtual(int linha) = 0;
 
-    int linhas() const { return static_cast<int>(registros_.size()); }
-    const QStringList& colunas() const { return colunas_; }
-    QVariant valor(int linha, const QString& coluna) const;
-
-    int selecionado(int linha) const;
-    void defineSelecionado(int linha, int valor);
+    int selecionado(int linha) const { return valor(linha, QStringLiteral("SELECIONADO")).toInt(); }
+    void defineSelecionado(int linha, int marcado) { defineValor(linha, QStringLiteral("SELECIONADO"), marcado); }
     int totalSelecionados() const;
+    // First row whose fields hold the given numbers (the dataset's Locate); -1 when none.
+    int localiza(const QStringList& campos, const QVariantList& valores) const;
+};
 
-    // First row whose columns hold the given values (the dataset's Locate); -1 when none.
-    int localiza(const QStringList& colunas, const QVariantList& valores) const;
+// A list held by the logic itself.
+class ListaCarga final : public DadosListaCarga {
+public:
+    bool aberta() const override { return aberta_; }
+    void carrega(Consulta& consulta) override;
+    int linhas() const override { return static_cast<int>(registros_.size()); }
+    QVariant valor(int linha, const QString& campo) const override;
+    void defineValor(int linha, const QString& campo, const QVariant& valor) override;
+    int linhaAtual() const override { return linhaAtual_; }
+    void defineLinhaAtual(int linha) override { linhaAtual_ = linha >= 0 && linha < linhas() ? linha : -1; }
 
-    // The row the grid has focused; -1 when none.
-    int linhaAtual() const { return linhaAtual_; }
-    void defineLinhaAtual(int linha);
-
-    // Captions of the grid's columns (by field); columns without one show their field name.
-    void defineTitulos(const QList<std::pair<QString, QString>>& titulos);
-
-    int rowCount(const QModelIndex& pai = {}) const override;
-    int columnCount(const QModelIndex& pai = {}) const override;
-    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& indice, const QVariant& valor, int papel = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex& indice) const override;
-    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
-
-signals:
-    void linhaAtualMudou(int linha);
+    const QStringList& campos() const { return campos_; }
 
 private:
-    int coluna(const QString& nome) const;
-
     bool aberta_ = false;
-    QStringList colunas_;
+    QStringList campos_;
     QList<QVariantList> registros_;
-    QList<std::pair<QString, QString>> titulos_;
     int linhaAtual_ = -1;
+};
+
+// A list shown by one of the console's grids: any grid class with carrega(Consulta&),
+// quantidadeRegistros(), valor/defineValor(registro, campo…) and registroAtual/defineRegistroAtual.
+template <typename Grade>
+class ListaDeGrade final : public DadosListaCarga {
+public:
+    explicit ListaDeGrade(Grade& grade) : grade_(grade) {}
+    bool aberta() const override { return aberta_; }
+    void carrega(Consulta& consulta) override {
+        aberta_ = false;
+        grade_.carrega(consulta);
+        aberta_ = true;
+    }
+    int linhas() const override { return grade_.quantidadeRegistros(); }
+    QVariant valor(int linha, const QString& campo) const override {
+        return linha >= 0 && linha < linhas() ? grade_.valor(linha, campo) : QVariant();
+    }
+    void defineValor(int linha, const QString& campo, const QVariant& valor) override { grade_.defineValor(linha, campo, valor); }
+    int linhaAtual() const override { return grade_.registroAtual(); }
+    void defineLinhaAtual(int linha) override { grade_.defineRegistroAtual(linha); }
+
+private:
+    Grade& grade_;
+    bool aberta_ = false;
 };
 
 // Statements of the lists.
@@ -85,16 +105,6 @@ extern const QString kSqlVeiculosCarga; // qryVeiculos: active vehicles, SELECIO
 // Q_CargaIinicialCliente (the customer file's own query): :CODIGO_EMPRESA,
 // :DATA_FATURAMENTO_INICIAL, :DATA_FATURAMENTO_FINAL.
 QString SqlClientesCarga(const Dialeto& dialeto);
-
-// Visible columns of each grid, left to right (field, caption). The tick column comes first in
-// the products' and vehicles' grids; "ID Ravex" is shown only for layout 4.
-struct ColunaGrade {
-    QString campo;
-    QString titulo;
-};
-const QList<ColunaGrade>& colunasGradeProdutos();
-const QList<ColunaGrade>& colunasGradeVeiculos();
-const QList<ColunaGrade>& colunasGradeClientes();
 
 // What the buttons of the tab read from the console when pressed.
 struct ConsoleCarga {
@@ -142,7 +152,7 @@ enum class ResultadoCarga {
 };
 
 // Modes of the tick buttons: "Desmarcar Todos", "Selecionar Todos", "Inverter Seleção".
-enum class ModoMarcacao { Desmarcar = 0, Selecionar = 1, Inverter = 2 };
+enum class ModoMarcacaoCarga { Desmarcar = 0, Selecionar = 1, Inverter = 2 };
 enum class TipoListaCarga { Produtos, Veiculos };
 
 // Keys of ZERIX.CLAUSULA_IN that the tab fills.
@@ -165,11 +175,15 @@ inline const QString kEnvioVeiculosIndisponivel = QStringLiteral(
 // The tab's lists and buttons. One instance lives with the console.
 class CargaInicial {
 public:
+    // Lists held here (batch commands, tests).
     CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso);
+    // Lists the console's grids show.
+    CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso, std::unique_ptr<DadosListaCarga> produtos,
+                 std::unique_ptr<DadosListaCarga> veiculos, std::unique_ptr<DadosListaCarga> clientes);
 
-    ListaCarga& produtos() { return produtos_; }
-    ListaCarga& veiculos() { return veiculos_; }
-    ListaCarga& clientes() { return clientes_; }
+    DadosListaCarga& produtos() { return *produtos_; }
+    DadosListaCarga& veiculos() { return *veiculos_; }
+    DadosListaCarga& clientes() { return *clientes_; }
 
     // pgCargaInicialChange: a list opens when its sub-tab is entered and it is not open yet.
     void abreProdutosSeFechada();
@@ -182,11 +196,11 @@ public:
     // The period the customer list was last loaded with; none before the first load.
     std::optional<std::pair<QDate, QDate>> periodoClientesCarregado() const { return periodoClientes_; }
 
-    // The tick buttons over the rows the grid shows (model rows in display order): every row
-    // shown is located in the list by its key and ticked, unticked or inverted, with the progress
-    // panel moving. An error stops the ticking where it was and is shown as
+    // The tick buttons over the rows the grid shows (rows in display order, groups expanded):
+    // every row shown is located in the list by its key and ticked, unticked or inverted, with
+    // the progress panel moving. An error stops the ticking where it was and is shown as
     // "Ocorreu o seguinte erro: " + its text; returns false then.
-    bool MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMarcacao modo, TipoListaCarga tipo);
+    bool MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMarcacaoCarga modo, TipoListaCarga tipo);
 
     // Ticked rows to the key lists: vehicles' CODIGO under key 2; families under key 3 and groups
     // under key 4. Return the number of ticked rows (0 for a closed list).
@@ -206,16 +220,18 @@ public:
     const QString& ultimoArquivo() const { return ultimoArquivo_; }
 
 private:
-    ListaCarga& lista(TipoListaCarga tipo) { return tipo == TipoListaCarga::Produtos ? produtos_ : veiculos_; }
+    DadosListaCarga& lista(TipoListaCarga tipo) { return tipo == TipoListaCarga::Produtos ? *produtos_ : *veiculos_; }
+    void abre(DadosListaCarga& lista, const QString& sql,
+              std::initializer_list<std::pair<QString, QVariant>> parametros = {});
     bool pastaConfigurada(const ConsoleCarga& console);
     ResultadoCarga enviaVeiculos(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio);
 
     BancoDados banco_;
     Interacao& interacao_;
     Progresso& progresso_;
-    ListaCarga produtos_;
-    ListaCarga veiculos_;
-    ListaCarga clientes_;
+    std::unique_ptr<DadosListaCarga> produtos_;
+    std::unique_ptr<DadosListaCarga> veiculos_;
+    std::unique_ptr<DadosListaCarga> clientes_;
     std::optional<std::pair<QDate, QDate>> periodoClientes_;
     QString ultimoArquivo_;
 };

@@ -128,7 +128,7 @@ ConsoleCarga consoleDaEmpresa(const BancoDados& banco, int codigoEmpresa, const 
     return dados;
 }
 
-QList<int> todasAsLinhas(const ListaCarga& lista) {
+QList<int> todasAsLinhas(const DadosListaCarga& lista) {
     QList<int> linhas;
     for (int linha = 0; linha < lista.linhas(); ++linha)
         linhas.append(linha);
@@ -136,7 +136,7 @@ QList<int> todasAsLinhas(const ListaCarga& lista) {
 }
 
 // Ticks the rows of the given keys, as a person clicks their tick boxes.
-void marca(ListaCarga& lista, const QStringList& chave, const QList<QVariantList>& valores, const QString& descricao) {
+void marca(DadosListaCarga& lista, const QStringList& chave, const QList<QVariantList>& valores, const QString& descricao) {
     for (const QVariantList& valor : valores) {
         const int linha = lista.localiza(chave, valor);
         if (linha < 0) {
@@ -171,7 +171,7 @@ int produtos(const BancoDados& banco, const QStringList& argumentos, Interacao& 
     CargaInicial carga(banco, interacao, progresso);
     carga.abreProdutosSeFechada();
     if (opcoes.tem(QStringLiteral("--todos"))) {
-        if (!carga.MarcaRegistrosCarga(todasAsLinhas(carga.produtos()), ModoMarcacao::Selecionar, TipoListaCarga::Produtos))
+        if (!carga.MarcaRegistrosCarga(todasAsLinhas(carga.produtos()), ModoMarcacaoCarga::Selecionar, TipoListaCarga::Produtos))
             return kFalha;
     } else {
         QList<QVariantList> valores;
@@ -196,7 +196,7 @@ int veiculos(const BancoDados& banco, const QStringList& argumentos, Interacao& 
     CargaInicial carga(banco, interacao, progresso);
     carga.abreVeiculosSeFechada();
     if (opcoes.tem(QStringLiteral("--todos"))) {
-        if (!carga.MarcaRegistrosCarga(todasAsLinhas(carga.veiculos()), ModoMarcacao::Selecionar, TipoListaCarga::Veiculos))
+        if (!carga.MarcaRegistrosCarga(todasAsLinhas(carga.veiculos()), ModoMarcacaoCarga::Selecionar, TipoListaCarga::Veiculos))
             return kFalha;
     } else {
         QList<QVariantList> valores;
