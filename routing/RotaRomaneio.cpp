@@ -57,17 +57,16 @@ const QString kSqlVeiculoPorPlaca = QStringLiteral(
 const QString kPlacaSemBrancos = QStringLiteral("REPLACE(E.NUMERO_PLACA, ' ', '')");
 const QString kPlacaSemBrancosNemHifens = QStringLiteral("REPLACE(REPLACE(E.NUMERO_PLACA, '-', ''), ' ', '')");
 
-const QString kSqlPedidoDaEmpresa = QStringLiteral(
-    "SELECT SEQUENCIAL_PEDIDO FROM ZERIX_VEN.PEDIDO "
-    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
-const QString kSqlRomaneioDoPedido = QStringLiteral(
-    "SELECT R.SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO P "
-    "JOIN ZERIX_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
+// What the three order checks look at, in one read: whether the order is the company's, the
+// manifest it is on (when that manifest exists) and its state.
+const QString kSqlSituacaoPedido = QStringLiteral(
+    "SELECT P.SITUACAO, R.SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO P "
+    "LEFT JOIN ZERIX_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
     "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-const QString kSqlPedidoCancelado = QStringLiteral(
-    "SELECT SEQUENCIAL_PEDIDO FROM ZERIX_VEN.PEDIDO "
-    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA "
-    "AND SITUACAO IN ('C', 'R')");
+
+// Key lists take plain numbers here (GravaClausulaIn's NUMERO column), prepared once per run.
+const QString kSqlGravaNaLista =
+    QStringLiteral("INSERT INTO ZERIX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)");
 
 const QString kSqlLimpaInconsistenciaPedido =
     QStringLiteral("DELETE FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
@@ -168,8 +167,10 @@ const QString& RotaRomaneio::usuario() {
 }
 
 void RotaRomaneio::registraNaLista(int chave, qint64 valor) {
-    // The key list takes plain numbers (doubles hold every key exactly).
-    GravaClausulaIn(banco_, chave, static_cast<double>(valor));
+    consulta(qGravaNaLista_, kSqlGravaNaLista)
+        .vincula(QStringLiteral(":CHAVE"), chave)
+        .vincula(QStringLiteral(":NUMERO"), valor)
+        .executa();
 }
 
 qint64 RotaRomaneio::iniciaRetorno(const QString& nomeArquivo) {
@@ -222,48 +223,61 @@ int RotaRomaneio::codigoVeiculo(const QString& placa, qint64 romaneio) {
     return 0;
 }
 
-bool RotaRomaneio::pedidoNaoEhEmpresaCorrente(const QString& placa, qint64 pedido, qint64 romaneio) {
-    Consulta& busca = consulta(qPedidoDaEmpresa_, kSqlPedidoDaEmpresa);
+RotaRomaneio::SituacaoPedido RotaRomaneio::situacaoPedido(qint64 pedido) {
+    Consulta& busca = consulta(qSituacaoPedido_, kSqlSituacaoPedido);
     busca.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
         .vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa_)
         .executa();
-    if (temLinha(busca))
-        return false;
+    SituacaoPedido situacao;
+    if (busca.proxima()) {
+        situacao.daEmpresa = true;
+        const QString estado = busca.texto(QStringLiteral("SITUACAO")).trimmed();
+        situacao.canceladoOuReprovado = estado == QLatin1String("C") || estado == QLatin1String("R");
+        if (!busca.nulo(QStringLiteral("SEQUENCIAL_ROMANEIO")))
+            situacao.romaneio = qRound64(busca.numero(QStringLiteral("SEQUENCIAL_ROMANEIO")));
+    }
+    temLinha(busca);
+    return situacao;
+}
+
+bool RotaRomaneio::recusa(const QString& placa, qint64 pedido, qint64 romaneio, const QString& descricao) {
     limpaInconsistenciaPedido(pedido, romaneio);
-    registraInconsistencia(romaneio, pedido, QStringLiteral("O pedido não é da empresa selecionada."), placa);
+    registraInconsistencia(romaneio, pedido, descricao, placa);
     return true;
+}
+
+bool RotaRomaneio::naoEhDaEmpresa(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio) {
+    return !s.daEmpresa && recusa(placa, pedido, romaneio, QStringLiteral("O pedido não é da empresa selecionada."));
+}
+
+bool RotaRomaneio::temRomaneio(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio) {
+    return s.romaneio &&
+           recusa(placa, pedido, romaneio, QStringLiteral("O pedido já está vinculado ao romaneio %1.").arg(*s.romaneio));
+}
+
+bool RotaRomaneio::cancelado(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio) {
+    return s.canceladoOuReprovado &&
+           recusa(placa, pedido, romaneio, QStringLiteral("O pedido está cancelado ou reprovado."));
+}
+
+bool RotaRomaneio::pedidoNaoEhEmpresaCorrente(const QString& placa, qint64 pedido, qint64 romaneio) {
+    return naoEhDaEmpresa(situacaoPedido(pedido), placa, pedido, romaneio);
 }
 
 bool RotaRomaneio::pedidoTemRomaneio(const QString& placa, qint64 pedido, qint64 romaneio) {
-    Consulta& busca = consulta(qRomaneioDoPedido_, kSqlRomaneioDoPedido);
-    busca.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
-        .vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa_)
-        .executa();
-    if (!busca.proxima())
-        return false;
-    const qint64 vinculado = qRound64(busca.numero(QStringLiteral("SEQUENCIAL_ROMANEIO")));
-    temLinha(busca);
-    limpaInconsistenciaPedido(pedido, romaneio);
-    registraInconsistencia(romaneio, pedido,
-                           QStringLiteral("O pedido já está vinculado ao romaneio %1.").arg(vinculado), placa);
-    return true;
+    return temRomaneio(situacaoPedido(pedido), placa, pedido, romaneio);
 }
 
 bool RotaRomaneio::pedidoCancelado(const QString& placa, qint64 pedido, qint64 romaneio) {
-    Consulta& busca = consulta(qPedidoCancelado_, kSqlPedidoCancelado);
-    busca.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
-        .vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa_)
-        .executa();
-    if (!temLinha(busca))
-        return false;
-    limpaInconsistenciaPedido(pedido, romaneio);
-    registraInconsistencia(romaneio, pedido, QStringLiteral("O pedido está cancelado ou reprovado."), placa);
-    return true;
+    return cancelado(situacaoPedido(pedido), placa, pedido, romaneio);
 }
 
 bool RotaRomaneio::pedidoRecusado(const QString& placa, qint64 pedido, qint64 romaneio) {
-    const bool recusado = pedidoNaoEhEmpresaCorrente(placa, pedido, romaneio) ||
-                          pedidoTemRomaneio(placa, pedido, romaneio) || pedidoCancelado(placa, pedido, romaneio);
+    // One read serves the three checks; they are still applied in their order.
+    const SituacaoPedido situacao = situacaoPedido(pedido);
+    const bool recusado = naoEhDaEmpresa(situacao, placa, pedido, romaneio) ||
+                          temRomaneio(situacao, placa, pedido, romaneio) ||
+                          cancelado(situacao, placa, pedido, romaneio);
     if (recusado)
         contaErro();
     return recusado;

@@ -109,6 +109,17 @@ public:
     const QString& usuario();
 
 private:
+    struct SituacaoPedido {
+        bool daEmpresa = false;
+        std::optional<qint64> romaneio; // manifest the order is on
+        bool canceladoOuReprovado = false;
+    };
+    SituacaoPedido situacaoPedido(qint64 pedido);
+    bool recusa(const QString& placa, qint64 pedido, qint64 romaneio, const QString& descricao);
+    bool naoEhDaEmpresa(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
+    bool temRomaneio(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
+    bool cancelado(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
+
     void registraNaLista(int chave, qint64 valor);
     Consulta& consulta(std::unique_ptr<Consulta>& guardada, const QString& sql);
 
@@ -123,8 +134,7 @@ private:
     std::optional<QString> usuario_;
 
     // Statements run once per order are prepared once per run.
-    std::unique_ptr<Consulta> qPedidoDaEmpresa_, qRomaneioDoPedido_, qPedidoCancelado_, qInsereRoteirizado_,
-        qVinculaPedido_, qListaChave_;
+    std::unique_ptr<Consulta> qSituacaoPedido_, qGravaNaLista_, qInsereRoteirizado_, qVinculaPedido_, qListaChave_;
 };
 
 // A savepoint inside the run's transaction: statements whose failure the importer records as an

@@ -258,21 +258,31 @@ private:
 
     // A delivery place of the order takes the coordinates; without one, the line's customer does.
     void atualizaCoordenadas(const PedidoPathFind& linha) {
-        const BancoDados& banco = rota_.banco();
-        Consulta local(banco, kSqlLocalEntregaDoPedido);
+        Consulta& local = consulta(qLocalEntrega_, kSqlLocalEntregaDoPedido);
         local.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), linha.sequencialPedido).executa();
-        const double localEntrega = local.proxima() ? local.numero(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")) : 0;
+        double localEntrega = 0;
+        while (local.proxima())
+            localEntrega = local.numero(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
         if (localEntrega > 0) {
-            Consulta::executa(banco, kSqlCoordenadasLocalEntrega,
-                              {{QStringLiteral(":LATITUDE"), linha.latitude},
-                               {QStringLiteral(":LONGITUDE"), linha.longitude},
-                               {QStringLiteral(":SEQUENCIAL_LOCAL_ENTREGA"), localEntrega}});
+            consulta(qCoordenadasLocal_, kSqlCoordenadasLocalEntrega)
+                .vincula(QStringLiteral(":LATITUDE"), linha.latitude)
+                .vincula(QStringLiteral(":LONGITUDE"), linha.longitude)
+                .vincula(QStringLiteral(":SEQUENCIAL_LOCAL_ENTREGA"), localEntrega)
+                .executa();
             return;
         }
-        Consulta::executa(banco, kSqlCoordenadasCliente,
-                          {{QStringLiteral(":LATITUDE"), linha.latitude},
-                           {QStringLiteral(":LONGITUDE"), linha.longitude},
-                           {QStringLiteral(":CODIGO_CLIENTE"), linha.codigoCliente}});
+        consulta(qCoordenadasCliente_, kSqlCoordenadasCliente)
+            .vincula(QStringLiteral(":LATITUDE"), linha.latitude)
+            .vincula(QStringLiteral(":LONGITUDE"), linha.longitude)
+            .vincula(QStringLiteral(":CODIGO_CLIENTE"), linha.codigoCliente)
+            .executa();
+    }
+
+    // Statements run once per order are prepared once per run.
+    Consulta& consulta(std::unique_ptr<Consulta>& guardada, const QString& sql) {
+        if (!guardada)
+            guardada = std::make_unique<Consulta>(rota_.banco(), sql);
+        return *guardada;
     }
 
     struct UltimoPedido {
@@ -287,6 +297,7 @@ private:
     Progresso& progresso_;
     QString idRouteDaRota_;
     std::optional<UltimoPedido> ultimoPedidoLido_;
+    std::unique_ptr<Consulta> qLocalEntrega_, qCoordenadasLocal_, qCoordenadasCliente_;
 };
 
 } // namespace
