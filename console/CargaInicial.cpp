@@ -46,8 +46,6 @@ const QString kSqlParametrosCarga = QStringLiteral(
     "SELECT LAYOUT_EXPORTACAO_DADOS, CAMINHO_GRAVACAO_ARQUIVO_EXP FROM ZERIX_VEN.PARAMETROS "
     "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
-const QString kSelecionado = QStringLiteral("SELECIONADO");
-
 // A key read from a row as the grid hands it: an integer, or an error naming the value.
 int inteiro(const QVariant& valor) {
     bool ok = false;
