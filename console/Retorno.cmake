@@ -6,8 +6,13 @@ add_library(zerix_retorno STATIC
 target_include_directories(zerix_retorno PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(zerix_retorno PUBLIC zerix_banco zerix_interacao zerix_saida zerix_importacao_rotas Qt6::Core)
 
-# The batch commands retorno, roteirizados, desfazer, romaneios and crossdocking.
+# The console's side (RoteirizadosConsole: its handlers of "&Processar Retorno" and the
+# "Roteirizados" tab) and the batch commands retorno, roteirizados, desfazer, romaneios and
+# crossdocking.
 target_sources(zerix_console PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RoteirizadosConsole.h
+  ${CMAKE_CURRENT_LIST_DIR}/RoteirizadosConsole.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoteRetorno.h
   ${CMAKE_CURRENT_LIST_DIR}/LoteRetorno.cpp)
-target_link_libraries(zerix_console PUBLIC zerix_retorno zerix_crossdocking zerix_roteirizados_detalhes)
+target_link_libraries(zerix_console PUBLIC
+  zerix_retorno zerix_crossdocking zerix_roteirizados_detalhes zerix_importacao_rotas_telas)
