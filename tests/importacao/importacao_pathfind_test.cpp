@@ -493,6 +493,59 @@ TEST_P(ImportacaoPathFind, TollProblemsAreRouteRowsAndRollTheRunBack) {
     }
 }
 
+// A refused insert of the expense or of its item becomes a row with the database's own text; the
+// run goes on (on PostgreSQL too, where a failed statement would otherwise poison the transaction).
+TEST_P(ImportacaoPathFind, ExpenseInsertRefusedByTheDatabaseBecomesARowWithItsMessage) {
+    ligaPedagio();
+    struct Caso {
+        const char* nome;
+        const char* ocupaChave; // takes the key the sequence hands out next
+    };
+    const Caso casos[] = {
+        {"despesa", "INSERT INTO ZERIX_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE) VALUES (1)"},
+        {"item", "INSERT INTO ZERIX_FRO.ITEM_LANCAMENTO_DESPESA (SEQUENCIAL_ITEM_LANCAMENTO, SEQUENCIAL_CONTROLE) "
+                 "VALUES (1, 999)"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        executa("DELETE FROM ZERIX_FRO.ITEM_LANCAMENTO_DESPESA");
+        executa("DELETE FROM ZERIX_FRO.LANCAMENTO_DESPESA");
+        executa(QString::fromUtf8(caso.ocupaChave));
+        interacao.limpa();
+        const auto antes = fotografia(banco());
+        const ResultadoImportacaoRotas resultado = pathFind(arquivo("pathfind_padrao.txt"));
+
+        EXPECT_EQ(resultado.resultado, 0) << interacao.textos().join('\n').toStdString();
+        EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Erro, kMensagemInconsistencias}}));
+        ASSERT_EQ(resultado.inconsistencias.size(), 1);
+        const InconsistenciaRota& linha = resultado.inconsistencias.first();
+        EXPECT_EQ(linha.sequencialPedido, 0);
+        EXPECT_EQ(linha.placa, QStringLiteral("ABC1234"));
+        EXPECT_FALSE(linha.descricao.isEmpty());
+        EXPECT_FALSE(linha.descricao.startsWith(QStringLiteral("Não")));
+        esperaSemRastro(antes);
+    }
+}
+
+// What an import stores is what the host's undo takes back.
+TEST_P(ImportacaoPathFind, UndoOfAnImportLeavesTheRouteTablesAsBefore) {
+    ligaPedagio();
+    const QStringList tabelas{QStringLiteral("ZERIX_VEN.RETORNO_ROTEIRIZADOR"),
+                              QStringLiteral("ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"),
+                              QStringLiteral("ZERIX_VEN.ROMANEIO"), QStringLiteral("ZERIX_FRO.LANCAMENTO_DESPESA"),
+                              QStringLiteral("ZERIX_FRO.ITEM_LANCAMENTO_DESPESA")};
+    const auto antes = fotografia(banco(), tabelas);
+    const QStringList vinculosAntes = linhas("SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO ORDER BY 1");
+    const ResultadoImportacaoRotas resultado = pathFind(arquivo("pathfind_padrao.txt"));
+    ASSERT_GT(resultado.resultado, 0);
+
+    executa(banco().dialeto().chamaProcedimento(QStringLiteral("ZERIX_VEN.PKG_ROMANEIO.DESFAZER_ROTEIRIZADOS"),
+                                                QStringLiteral(":ID")),
+            {{":ID", resultado.resultado}});
+    EXPECT_EQ(fotografia(banco(), tabelas), antes);
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO ORDER BY 1"), vinculosAntes);
+}
+
 TEST_P(ImportacaoPathFind, IdRouteOfTheLastOrderDifferingEndsWithItsOwnMessage) {
     const auto antes = fotografia(banco());
     const ResultadoImportacaoRotas resultado = pathFindMonitorado(arquivo("pathfind_monitorado_idroute_ultimo.txt"));
