@@ -67,6 +67,7 @@ void escreveGrade(const QString &caminho, const Opcoes &opcoes) {
 struct Medida {
     bool ok = false;
     double segundos = 0.0;
+    double cpu = 0.0; // user + system: what the work cost, whatever else the machine was doing
     double picoMiB = 0.0;
 };
 
@@ -95,6 +96,8 @@ Medida medeEmProcessoFilho(const std::function<void()> &trabalho) {
         return {};
     Medida medida;
     medida.segundos = relogio.nsecsElapsed() / 1e9;
+    medida.cpu =
+        uso.ru_utime.tv_sec + uso.ru_utime.tv_usec / 1e6 + uso.ru_stime.tv_sec + uso.ru_stime.tv_usec / 1e6;
     medida.picoMiB = uso.ru_maxrss / 1024.0; // kilobytes on Linux
     medida.ok = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
     return medida;
@@ -127,9 +130,10 @@ int main(int argc, char **argv) {
 
     std::printf("bench_planilha: %d linhas x %d colunas (números, textos acentuados, datas)\n", opcoes.linhas,
                 opcoes.colunas);
-    std::printf("%-10s %10s %22s %14s\n", "formato", "tempo (s)", "pico de memória (MiB)", "arquivo (MiB)");
+    std::printf("%-10s %10s %9s %22s %14s\n", "formato", "tempo (s)", "CPU (s)", "pico de memória (MiB)",
+                "arquivo (MiB)");
     const Medida base = medeEmProcessoFilho([] {});
-    std::printf("%-10s %10.3f %22.1f %14s\n", "(nenhum)", base.segundos, base.picoMiB, "-");
+    std::printf("%-10s %10.3f %9.3f %22.1f %14s\n", "(nenhum)", base.segundos, base.cpu, base.picoMiB, "-");
 
     int falhas = 0;
     for (const char *extensao : {"xls", "xlsx"}) {
@@ -140,8 +144,8 @@ int main(int argc, char **argv) {
             ++falhas;
             continue;
         }
-        std::printf("%-10s %10.3f %22.1f %14.2f\n", extensao, medida.segundos, medida.picoMiB,
-                    QFileInfo(caminho).size() / (1024.0 * 1024.0));
+        std::printf("%-10s %10.3f %9.3f %22.1f %14.2f\n", extensao, medida.segundos, medida.cpu,
+                    medida.picoMiB, QFileInfo(caminho).size() / (1024.0 * 1024.0));
     }
     return falhas == 0 ? 0 : 1;
 }

@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <filesystem>
 #include <system_error>
 
 namespace zerix::planilha {
+
+namespace {
+constexpr int kTentativasNomeTemporario = 16;
+}
 
 QString mensagemFalhaGravacao(const QString &caminhoFinal, const QString &motivo) {
     QString mensagem = QStringLiteral("Não foi possível gravar o arquivo \"%1\". Verifique se a pasta existe "
@@ -22,14 +26,24 @@ QString mensagemFalhaGravacao(const QString &caminhoFinal, const QString &motivo
 }
 
 ArquivoDestino::ArquivoDestino(const QString &caminhoFinal) : final_(caminhoFinal) {
+    // Created by hand rather than with QTemporaryFile, whose owner-only permissions the finished
+    // workbook would keep: this way it gets the same permissions as any file the user saves.
     const QFileInfo info(caminhoFinal);
-    QTemporaryFile reserva(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                           QStringLiteral(".XXXXXX.tmp"));
-    reserva.setAutoRemove(false);
-    if (!reserva.open())
-        throw ErroPlanilha(mensagemFalhaGravacao(caminhoFinal, reserva.errorString()));
-    temporario_ = reserva.fileName();
-    pendente_ = true;
+    QString motivo;
+    for (int tentativa = 0; tentativa < kTentativasNomeTemporario; ++tentativa) {
+        QFile reserva(
+            info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+            QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
+        if (reserva.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            temporario_ = reserva.fileName();
+            pendente_ = true;
+            return;
+        }
+        motivo = reserva.errorString();
+        if (!reserva.exists())
+            break; // not a name clash: the folder itself is the problem
+    }
+    throw ErroPlanilha(mensagemFalhaGravacao(caminhoFinal, motivo));
 }
 
 ArquivoDestino::~ArquivoDestino() {

@@ -4,7 +4,8 @@
 //
 // Usage: create a writer for the target file, open a sheet with its name and column widths, write
 // the rows from top to bottom, open further sheets if needed and finish with conclui(). Rows are
-// streamed: a writer keeps neither the grid nor a row in memory once it is written.
+// streamed: a writer keeps no row in memory once it is written (the .xls writer keeps each distinct
+// text once, for the workbook's shared string table).
 //
 // The target file only appears when conclui() succeeds: the data goes to a temporary file in the
 // target folder, which is renamed over the target at the end. Any error removes the temporary
@@ -52,7 +53,10 @@ inline const QString kFormatoData = QStringLiteral("dd/mm/yyyy");
 inline const QString kFormatoDataHora = QStringLiteral("dd/mm/yyyy hh:mm:ss");
 
 // One cell's value. Number formats use Excel's format codes ("dd/mm/yyyy", "#,##0.00"); an empty
-// format is Excel's "General".
+// format is Excel's "General". Both formats apply the same rules: NaN and infinities, empty texts and
+// invalid dates give an empty cell; control characters other than TAB, CR and LF are dropped; a date
+// before 01/03/1900 or after 31/12/9999, which Excel cannot show as a date, is written as the text
+// "dd/MM/yyyy" (with " HH:mm:ss" for a date and time). Texts longer than 32,767 characters are refused.
 class Celula {
 public:
     enum class Tipo { Vazia, Numero, Texto, Data, DataHora };

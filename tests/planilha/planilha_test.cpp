@@ -409,6 +409,19 @@ TEST_F(PlanilhaArquivo, concluirSubstituiArquivoExistente) {
     EXPECT_EQ(conteudo(), (QStringList{"a.xls", "a.xlsx"}));
 }
 
+TEST_F(PlanilhaArquivo, arquivoGravadoTemAsPermissoesDeUmArquivoComum) {
+    // Regression: the temporary file used to be created owner-only, and the workbook kept that.
+    criaArquivo("comum.txt", "x");
+    const QFileDevice::Permissions comum = QFileInfo(caminho("comum.txt")).permissions();
+    for (const char *arquivo : {"a.xls", "a.xlsx"}) {
+        SCOPED_TRACE(arquivo);
+        auto escritor = criaEscritorPlanilha(caminho(arquivo));
+        escritor->novaAba("Dados");
+        escritor->conclui();
+        EXPECT_EQ(QFileInfo(caminho(arquivo)).permissions(), comum);
+    }
+}
+
 TEST_F(PlanilhaArquivo, usoForaDeOrdemERecusado) {
     auto escritor = criaEscritorPlanilha(caminho("a.xls"));
     EXPECT_EQ(mensagemDoErro([&] { escritor->escreveLinha({Celula::numero(1)}); }),
