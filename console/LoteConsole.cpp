@@ -1,5 +1,6 @@
 #include "console/LoteConsole.h"
 
+#include "console/LotePedidos.h"
 #include "console/LoteCarga.h"
 #include "console/LoteRetorno.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
@@ -16,6 +17,7 @@ using ComandoLote = std::function<int(TF_IntegracaoPedidosRoteirizacao&, const Q
 // One entry per batch action of the console.
 const std::map<QString, ComandoLote>& comandos() {
     static const std::map<QString, ComandoLote> tabela{
+        {QStringLiteral("pedidos"), LotePedidos},
         {QStringLiteral("carga"), LoteCarga},
         {QStringLiteral("retorno"), LoteRetorno},
         {QStringLiteral("roteirizados"), LoteRoteirizados},

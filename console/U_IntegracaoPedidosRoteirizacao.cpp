@@ -1,9 +1,648 @@
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 
+#include "console/ColunasConsole.h"
+#include "platform/grade/GradeDados.h"
+#include "plugin/ManipuladorExcecao.h"
 #include "plugin/U_Datamodule_Library.h"
+#include "plugin/U_ExportaGrid.h"
+#include "plugin/U_Rotinas.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTituloPadrao = QStringLiteral("Integração Roteirização");
+const QString kSemInconsistentes = QStringLiteral("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão");
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+
+// The long actions repaint at most this often, however many steps they report.
+constexpr qint64 kIntervaloPinturaMs = 50;
+
+// Window caption of each export layout; any other layout keeps the console's own.
+QString tituloDoLayout(int layout) {
+    switch (layout) {
+    case 1:
+        return QStringLiteral("Integração Pedidos Roteirizador");
+    case 2:
+        return QStringLiteral("Integração Pedidos - Visilog");
+    case 3:
+        return QStringLiteral("Integração Pedidos Pathfind");
+    case 4:
+        return QStringLiteral("Integração Pedidos Ravex 2.0");
+    case 5:
+        return QStringLiteral("Integração Pedidos Roadnet");
+    default:
+        return kTituloPadrao;
+    }
+}
+
+bool retornaRotas(int layout) { return layout >= 2 && layout <= 5; }
+bool temCargaInicial(int layout) { return layout >= 3 && layout <= 5; }
+
+QDateEdit* criaData(const QString& nome, QWidget* pai) {
+    auto* data = new QDateEdit(pai);
+    data->setObjectName(nome);
+    data->setDisplayFormat(kFormatoData);
+    data->setCalendarPopup(true);
+    data->setMinimumWidth(110);
+    return data;
+}
+
+// A flat button of a tab's own bar (tick buttons, export, print).
+QToolButton* criaBotao(const QString& nome, const QString& titulo, const QString& dica, QStyle::StandardPixmap icone,
+                       QWidget* pai) {
+    auto* botao = new QToolButton(pai);
+    botao->setObjectName(nome);
+    botao->setText(titulo);
+    botao->setToolTip(dica.isEmpty() ? titulo : dica);
+    botao->setIcon(pai->style()->standardIcon(icone));
+    botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    botao->setAutoRaise(true);
+    return botao;
+}
+
+QLabel* rotulo(const QString& texto, QWidget* pai) {
+    auto* label = new QLabel(texto, pai);
+    label->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+    return label;
+}
+
+GradeDados* criaGrade(const QString& nome, const QList<ColunaGrade>& colunas, QWidget* pai) {
+    auto* grade = new GradeDados(pai);
+    grade->setObjectName(nome);
+    grade->defineColunas(colunas);
+    return grade;
+}
+
+} // namespace
 
 TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* dono, TDataModule_Library& modulo)
-    : QDialog(dono, Qt::Window), modulo_(modulo) {
+    : TF_Single_Form5(dono), modulo_(modulo) {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
-    setWindowTitle(QStringLiteral("Integração Roteirização"));
+    setWindowTitle(kTituloPadrao);
+    setWindowState(Qt::WindowMaximized);
+    resize(1280, 800); // when the window manager does not maximise
+
+    criaBarraFerramentas();
+    pgPrincipal = new QTabWidget(Panel_Cliente);
+    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
+    tabPedidos = criaAbaPedidos();
+    tbCargaInicial = criaAbaCargaInicial();
+    pgPrincipal->addTab(tabPedidos, QStringLiteral("Pedidos"));
+    pgPrincipal->addTab(tbCargaInicial, QStringLiteral("Carga Inicial"));
+    layoutCliente()->addWidget(pgPrincipal, 1);
+    layoutCliente()->addWidget(criaPainelProgresso());
+
+    connect(cmbEmpresa, &QComboBox::activated, this, [this] { protegido([this] { cmbEmpresaCloseUp(); }); });
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] { protegido([this] { pgPrincipalChange(); }); });
+    connect(pgCargaInicial, &QTabWidget::currentChanged, this, [this] { protegido([this] { pgCargaInicialChange(); }); });
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] {
+        if (pgPrincipal->currentWidget() == tabPedidos)
+            protegido([this] { tabPedidosShow(); });
+    });
+
+    // FormCreate: start on "Pendentes".
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
 }
+
+Interacao& TF_IntegracaoPedidosRoteirizacao::interacao() const { return *modulo_.interacao; }
+
+// ------------------------------------------------------------------------------------------------
+// Building the form
+
+void TF_IntegracaoPedidosRoteirizacao::conecta(QToolButton* botao, void (TF_IntegracaoPedidosRoteirizacao::*slot)()) {
+    connect(botao, &QToolButton::clicked, this, [this, slot] { protegido([this, slot] { (this->*slot)(); }); });
+}
+
+void TF_IntegracaoPedidosRoteirizacao::criaBarraFerramentas() {
+    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"), QStringLiteral("Localizar Pedidos"),
+                                style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"), QStringLiteral("Gerar Arquivo Exportação"),
+                            style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_ProcessarRetorno = adicionaBotao(QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
+                                       QStringLiteral("Processar Arquivo de Retorno"),
+                                       style()->standardIcon(QStyle::SP_BrowserReload));
+    conecta(B_Localizar, &TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick);
+    conecta(B_Gerar, &TF_IntegracaoPedidosRoteirizacao::B_GerarClick);
+    conecta(B_ProcessarRetorno, &TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick);
+}
+
+QWidget* TF_IntegracaoPedidosRoteirizacao::criaPainelFiltro() {
+    pnlTop = new QWidget;
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    cmbEmpresa = new QComboBox(pnlTop);
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setMinimumWidth(380);
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    edtDataInicial = criaData(QStringLiteral("edtDataInicial"), pnlTop);
+    edtDataFinal = criaData(QStringLiteral("edtDataFinal"), pnlTop);
+
+    auto* linha = new QHBoxLayout(pnlTop);
+    linha->setContentsMargins(4, 4, 4, 4);
+    linha->addWidget(rotulo(QStringLiteral("Empresa"), pnlTop));
+    linha->addWidget(cmbEmpresa);
+    linha->addSpacing(16);
+    linha->addWidget(rotulo(QStringLiteral("Período"), pnlTop));
+    linha->addWidget(edtDataInicial);
+    linha->addWidget(rotulo(QStringLiteral("a"), pnlTop));
+    linha->addWidget(edtDataFinal);
+    linha->addStretch(1);
+    return pnlTop;
+}
+
+QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaPedidos() {
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("tabPedidos"));
+    pgPedidos = new QTabWidget(aba);
+    pgPedidos->setObjectName(QStringLiteral("pgPedidos"));
+    tabPedidoPendente = criaAbaLista(ListaPedidos::Pendentes);
+    tabPedidosInconsistente = criaAbaLista(ListaPedidos::Inconsistentes);
+    tabPedidoEnviado = criaAbaLista(ListaPedidos::Enviados);
+    tabPedidoRoteirizado = criaAbaRoteirizados();
+    pgPedidos->addTab(tabPedidoPendente, QStringLiteral("Pendentes"));
+    pgPedidos->addTab(tabPedidosInconsistente, QStringLiteral("Inconsistentes"));
+    pgPedidos->addTab(tabPedidoEnviado, QStringLiteral("Enviados"));
+    pgPedidos->addTab(tabPedidoRoteirizado, QStringLiteral("Roteirizados"));
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(criaPainelFiltro());
+    layout->addWidget(pgPedidos, 1);
+    return aba;
+}
+
+QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaLista(ListaPedidos lista) {
+    auto* aba = new QWidget;
+    auto* barra = new QHBoxLayout;
+    barra->setContentsMargins(0, 0, 0, 0);
+    GradeDados* grade = nullptr;
+    const auto marcacoes = [&](const QString& sufixo, auto todos, auto nenhum, auto inverte) {
+        QToolButton* selecionar = criaBotao(QStringLiteral("b_SelecionarTodos") + sufixo, QStringLiteral("Selecionar Todos"), {},
+                                            QStyle::SP_DialogApplyButton, aba);
+        QToolButton* desmarcar = criaBotao(QStringLiteral("b_DesmarcarTodos") + sufixo, QStringLiteral("Desmarcar Todos"), {},
+                                           QStyle::SP_DialogCancelButton, aba);
+        QToolButton* inverter = criaBotao(QStringLiteral("b_InverterSelecao") + sufixo, QStringLiteral("Inverter Seleção"), {},
+                                          QStyle::SP_BrowserReload, aba);
+        conecta(selecionar, todos);
+        conecta(desmarcar, nenhum);
+        conecta(inverter, inverte);
+        barra->addWidget(selecionar);
+        barra->addWidget(desmarcar);
+        barra->addWidget(inverter);
+        return std::tuple{selecionar, desmarcar, inverter};
+    };
+    const auto excel = [&](const QString& nome, auto slot) {
+        QToolButton* botao = criaBotao(nome, QStringLiteral("Gerar arquivo de Conferência no Excel"), {},
+                                       QStyle::SP_FileDialogDetailedView, aba);
+        conecta(botao, slot);
+        barra->addWidget(botao);
+        return botao;
+    };
+
+    switch (lista) {
+    case ListaPedidos::Pendentes:
+        aba->setObjectName(QStringLiteral("tabPedidoPendente"));
+        grade = cxGridPendentes = criaGrade(QStringLiteral("cxGridPendentes"), colunasPedidos(lista), aba);
+        std::tie(b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao) =
+            marcacoes({}, &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick,
+                      &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick,
+                      &TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoClick);
+        btnExportaExcel = excel(QStringLiteral("btnExportaExcel"), &TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick);
+        grade->defineCorLinha(corPorSituacao({QStringLiteral("C")}));
+        pendentes_.grade = grade;
+        break;
+    case ListaPedidos::Inconsistentes:
+        aba->setObjectName(QStringLiteral("tabPedidosInconsistente"));
+        grade = cxGridInconsistentes = criaGrade(QStringLiteral("cxGridInconsistentes"), colunasPedidos(lista), aba);
+        SpeedButton3 = criaBotao(QStringLiteral("SpeedButton3"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"),
+                                 QStyle::SP_FileDialogListView, aba);
+        conecta(SpeedButton3, &TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click);
+        barra->addWidget(SpeedButton3);
+        inconsistentes_.grade = grade;
+        break;
+    case ListaPedidos::Enviados:
+        aba->setObjectName(QStringLiteral("tabPedidoEnviado"));
+        grade = cxGridEnviados = criaGrade(QStringLiteral("cxGridEnviados"), colunasPedidos(lista), aba);
+        std::tie(b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados, b_InverterSelecaoEnviados) =
+            marcacoes(QStringLiteral("Enviados"), &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick,
+                      &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosEnviadosClick,
+                      &TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick);
+        SpeedButton1 = excel(QStringLiteral("SpeedButton1"), &TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click);
+        grade->defineCorLinha(corPorSituacao({QStringLiteral("C"), QStringLiteral("R")}));
+        enviados_.grade = grade;
+        break;
+    }
+    barra->addStretch(1);
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(barra);
+    layout->addWidget(grade, 1);
+    return aba;
+}
+
+QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaRoteirizados() {
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("tabPedidoRoteirizado"));
+    cxGridRota = criaGrade(QStringLiteral("cxGridRota"), colunasRetornos(), aba);
+    btnVisualizarDetalhes = criaBotao(QStringLiteral("btnVisualizarDetalhes"), QString(), QStringLiteral("Visualizar Detalhes"),
+                                      QStyle::SP_FileDialogInfoView, aba);
+    btnExcluirRota = criaBotao(QStringLiteral("btnExcluirRota"), QString(), QStringLiteral("Excluir Rota"),
+                               QStyle::SP_TrashIcon, aba);
+    btnVisualizarArq = criaBotao(QStringLiteral("btnVisualizarArq"), QString(), QStringLiteral("Visualizar Arquivo de Retorno"),
+                                 QStyle::SP_FileIcon, aba);
+    conecta(btnVisualizarDetalhes, &TF_IntegracaoPedidosRoteirizacao::btnVisualizarDetalhesClick);
+    conecta(btnExcluirRota, &TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick);
+    conecta(btnVisualizarArq, &TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick);
+    connect(cxGridRota, &GradeDados::duploClique, this, [this] { protegido([this] { btnVisualizarDetalhesClick(); }); });
+
+    auto* botoes = new QVBoxLayout;
+    for (QToolButton* botao : {btnVisualizarDetalhes, btnExcluirRota, btnVisualizarArq}) {
+        botao->setIconSize(QSize(24, 24));
+        botoes->addWidget(botao);
+    }
+    botoes->addStretch(1);
+    auto* layout = new QHBoxLayout(aba);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(cxGridRota, 1);
+    layout->addLayout(botoes);
+    return aba;
+}
+
+QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaCargaInicial() {
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("tbCargaInicial"));
+    pgCargaInicial = new QTabWidget(aba);
+    pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
+
+    // Products and vehicles: a tickable list with its tick buttons and "Gerar Carga".
+    const auto abaMarcavel = [&](const QString& nome, const QString& sufixo, GradeDados*& grade, const QList<ColunaGrade>& colunas,
+                                 QToolButton*& todos, QToolButton*& nenhum, QToolButton*& inverte, QToolButton*& carga) {
+        auto* pagina = new QWidget;
+        pagina->setObjectName(nome);
+        grade = criaGrade(QStringLiteral("cxGrid") + sufixo, colunas, pagina);
+        todos = criaBotao(QStringLiteral("btnSelecionarTodos") + sufixo, QStringLiteral("Selecionar Todos"), {},
+                          QStyle::SP_DialogApplyButton, pagina);
+        nenhum = criaBotao(QStringLiteral("btnDesmarcarTodos") + sufixo, QStringLiteral("Desmarcar Todos"), {},
+                           QStyle::SP_DialogCancelButton, pagina);
+        inverte = criaBotao(QStringLiteral("btnInverterSelecao") + sufixo, QStringLiteral("Inverter Seleção"), {},
+                            QStyle::SP_BrowserReload, pagina);
+        carga = criaBotao(QStringLiteral("btnCarga") + sufixo, QStringLiteral("Gerar Carga"), {}, QStyle::SP_DialogSaveButton,
+                          pagina);
+        auto* barra = new QHBoxLayout;
+        for (QToolButton* botao : {todos, nenhum, inverte, carga})
+            barra->addWidget(botao);
+        barra->addStretch(1);
+        auto* layout = new QVBoxLayout(pagina);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->addLayout(barra);
+        layout->addWidget(grade, 1);
+        return pagina;
+    };
+    tbProdutos = abaMarcavel(QStringLiteral("tbProdutos"), QStringLiteral("Produtos"), cxGridProdutos, colunasProdutosCarga(),
+                             btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos, btnInverterSelecaoProdutos,
+                             btnCargaProdutos);
+    tbVeiculos = abaMarcavel(QStringLiteral("tbVeiculos"), QStringLiteral("Veiculos"), cxGridVeiculos, colunasVeiculosCarga(),
+                             btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos, btnInverterSelecaoVeiculos,
+                             btnCargaVeiculos);
+    conecta(btnSelecionarTodosProdutos, &TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick);
+    conecta(btnDesmarcarTodosProdutos, &TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick);
+    conecta(btnInverterSelecaoProdutos, &TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick);
+    conecta(btnCargaProdutos, &TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick);
+    conecta(btnSelecionarTodosVeiculos, &TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosVeiculosClick);
+    conecta(btnDesmarcarTodosVeiculos, &TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosVeiculosClick);
+    conecta(btnInverterSelecaoVeiculos, &TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick);
+    conecta(btnCargaVeiculos, &TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick);
+
+    // Customers: their own period and "Gerar Carga", no ticks.
+    tbCargaClientes = new QWidget;
+    tbCargaClientes->setObjectName(QStringLiteral("tbCargaClientes"));
+    cxGridCargaClientes = criaGrade(QStringLiteral("cxGridCargaClientes"), colunasClientesCarga(), tbCargaClientes);
+    cxDtInicialCargaDados = criaData(QStringLiteral("cxDtInicialCargaDados"), tbCargaClientes);
+    cxDtFinalCargaDados = criaData(QStringLiteral("cxDtFinalCargaDados"), tbCargaClientes);
+    SpeedButton2 = criaBotao(QStringLiteral("SpeedButton2"), QStringLiteral("Gerar Carga"), {}, QStyle::SP_DialogSaveButton,
+                             tbCargaClientes);
+    conecta(SpeedButton2, &TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click);
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(rotulo(QStringLiteral("Clientes com Fatramento entre"), tbCargaClientes));
+    periodo->addWidget(cxDtInicialCargaDados);
+    periodo->addWidget(rotulo(QStringLiteral("e"), tbCargaClientes));
+    periodo->addWidget(cxDtFinalCargaDados);
+    periodo->addSpacing(16);
+    periodo->addWidget(SpeedButton2);
+    periodo->addStretch(1);
+    auto* layoutClientes = new QVBoxLayout(tbCargaClientes);
+    layoutClientes->setContentsMargins(2, 2, 2, 2);
+    layoutClientes->addLayout(periodo);
+    layoutClientes->addWidget(cxGridCargaClientes, 1);
+
+    pgCargaInicial->addTab(tbProdutos, QStringLiteral("Produtos"));
+    pgCargaInicial->addTab(tbVeiculos, QStringLiteral("Veículos"));
+    pgCargaInicial->addTab(tbCargaClientes, QStringLiteral("Clientes"));
+    auto* layout = new QVBoxLayout(aba);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(pgCargaInicial);
+    return aba;
+}
+
+QWidget* TF_IntegracaoPedidosRoteirizacao::criaPainelProgresso() {
+    pnlProgressBar = new QWidget(Panel_Cliente);
+    pnlProgressBar->setObjectName(QStringLiteral("pnlProgressBar"));
+    cxLblProgressBar = new QLabel(pnlProgressBar);
+    cxLblProgressBar->setObjectName(QStringLiteral("cxLblProgressBar"));
+    cxLblProgressBar->setMinimumWidth(320);
+    cxProgressBar = new QProgressBar(pnlProgressBar);
+    cxProgressBar->setObjectName(QStringLiteral("cxProgressBar"));
+    auto* linha = new QHBoxLayout(pnlProgressBar);
+    linha->setContentsMargins(4, 2, 4, 2);
+    linha->addWidget(cxLblProgressBar);
+    linha->addWidget(cxProgressBar, 1);
+    pnlProgressBar->setVisible(false);
+    return pnlProgressBar;
+}
+
+// ------------------------------------------------------------------------------------------------
+// What the console offers to its actions
+
+int TF_IntegracaoPedidosRoteirizacao::empresaSelecionada() const {
+    return cmbEmpresa->currentIndex() < 0 ? 0 : cmbEmpresa->currentData().toInt();
+}
+
+QDate TF_IntegracaoPedidosRoteirizacao::dataInicial() const { return edtDataInicial->date(); }
+
+QDate TF_IntegracaoPedidosRoteirizacao::dataFinal() const { return edtDataFinal->date(); }
+
+TF_IntegracaoPedidosRoteirizacao::EstadoLista& TF_IntegracaoPedidosRoteirizacao::estado(ListaPedidos lista) {
+    switch (lista) {
+    case ListaPedidos::Pendentes:
+        return pendentes_;
+    case ListaPedidos::Enviados:
+        return enviados_;
+    case ListaPedidos::Inconsistentes:
+        break;
+    }
+    return inconsistentes_;
+}
+
+const TF_IntegracaoPedidosRoteirizacao::EstadoLista& TF_IntegracaoPedidosRoteirizacao::estado(ListaPedidos lista) const {
+    return const_cast<TF_IntegracaoPedidosRoteirizacao*>(this)->estado(lista);
+}
+
+GradeDados* TF_IntegracaoPedidosRoteirizacao::grade(ListaPedidos lista) const { return estado(lista).grade; }
+
+bool TF_IntegracaoPedidosRoteirizacao::listaAberta(ListaPedidos lista) const { return estado(lista).aberta; }
+
+QStringList TF_IntegracaoPedidosRoteirizacao::camposLista(ListaPedidos lista) const { return estado(lista).campos; }
+
+std::optional<ListaPedidos> TF_IntegracaoPedidosRoteirizacao::listaAtiva() const {
+    QWidget* aba = pgPedidos->currentWidget();
+    if (aba == tabPedidoPendente)
+        return ListaPedidos::Pendentes;
+    if (aba == tabPedidoEnviado)
+        return ListaPedidos::Enviados;
+    if (aba == tabPedidosInconsistente)
+        return ListaPedidos::Inconsistentes;
+    return std::nullopt;
+}
+
+bool TF_IntegracaoPedidosRoteirizacao::selecionaEmpresa(int codigo) {
+    const int indice = cmbEmpresa->findData(codigo);
+    if (indice < 0)
+        return false;
+    cmbEmpresa->setCurrentIndex(indice);
+    cmbEmpresaCloseUp();
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Progress panel
+
+void TF_IntegracaoPedidosRoteirizacao::inicia(int maximo, const QString& texto) {
+    cxProgressBar->setRange(0, std::max(maximo, 0));
+    cxProgressBar->setValue(0);
+    cxLblProgressBar->setText(texto);
+    pnlProgressBar->setVisible(true);
+    ultimaPintura_.start();
+    interacao().processaEventos();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::avanca(int posicao, const QString& texto) {
+    cxProgressBar->setValue(std::min(posicao, cxProgressBar->maximum()));
+    if (!texto.isNull())
+        cxLblProgressBar->setText(texto);
+    // A step per row would repaint thousands of times; the screen needs a few per second.
+    if (!ultimaPintura_.isValid() || ultimaPintura_.elapsed() >= kIntervaloPinturaMs) {
+        ultimaPintura_.restart();
+        interacao().processaEventos();
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::termina() {
+    cxLblProgressBar->clear();
+    pnlProgressBar->setVisible(false);
+    interacao().processaEventos();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Initial state and layout rules
+
+void TF_IntegracaoPedidosRoteirizacao::FormShow() {
+    TF_Single_Form5::FormShow();
+    reabreQ_Empresa();
+    const int empresa = EmpresaSessao(modulo_.Database1);
+    cmbEmpresa->setCurrentIndex(cmbEmpresa->findData(empresa));
+    reabreQ_Parametros();
+
+    const QDate hoje = DataHoraServidor(modulo_.Database1).date();
+    edtDataInicial->setDate(hoje.addDays(-30));
+    edtDataFinal->setDate(hoje);
+    cxDtInicialCargaDados->setDate(hoje.addDays(-360));
+    cxDtFinalCargaDados->setDate(hoje);
+
+    aplicaLayoutNaAbertura();
+
+    pgPrincipal->setCurrentWidget(tabPedidos);
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+    termina();
+    pgPrincipal->setCurrentWidget(tbCargaInicial);
+    pgPrincipal->setCurrentWidget(tabPedidos);
+}
+
+// Caption and the Ravex 2.0 changes follow the company selected when the console opens only.
+void TF_IntegracaoPedidosRoteirizacao::aplicaLayoutNaAbertura() {
+    const int atual = layout();
+    setWindowTitle(tituloDoLayout(atual));
+    if (atual != 4)
+        return;
+    defineAbaVisivel(pgCargaInicial, tbProdutos, false);
+    defineAbaVisivel(pgCargaInicial, tbCargaClientes, false);
+    cxGridVeiculos->defineVisivel(QStringLiteral("ID_INTEGRACAO_RAVEX"), true);
+    B_Gerar->setText(QStringLiteral("Enviar"));
+    btnCargaVeiculos->setText(QStringLiteral("Enviar"));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::reabreQ_Empresa() {
+    cmbEmpresa->clear();
+    for (const EmpresaLista& empresa : Q_Empresa(modulo_.Database1))
+        cmbEmpresa->addItem(empresa.razaoSocial, empresa.codigo);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::reabreQ_Parametros() {
+    Q_Parametros = ParametrosVenda::le(modulo_.Database1, empresaSelecionada());
+    Q_ParametrosAfterOpen();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
+    const int atual = layout();
+    defineVisivelNaBarra(B_ProcessarRetorno, retornaRotas(atual));
+    defineAbaVisivel(pgPedidos, tabPedidoRoteirizado, retornaRotas(atual));
+    defineAbaVisivel(pgPrincipal, tbCargaInicial, temCargaInicial(atual));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() { reabreQ_Parametros(); }
+
+void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
+    if (pgPrincipal->currentWidget() == tbCargaInicial && layout() == 5) {
+        defineAbaVisivel(pgCargaInicial, tbCargaClientes, true);
+        defineAbaVisivel(pgCargaInicial, tbProdutos, true);
+        defineAbaVisivel(pgCargaInicial, tbVeiculos, false);
+    }
+    pgCargaInicialChange();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() { pgPedidos->setCurrentWidget(tabPedidoPendente); }
+
+void TF_IntegracaoPedidosRoteirizacao::defineVisivelNaBarra(QWidget* controle, bool visivel) {
+    // A control on a tool bar shows and hides through its action.
+    for (QAction* acao : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(acao) == controle)
+            acao->setVisible(visivel);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::defineAbaVisivel(QTabWidget* abas, QWidget* aba, bool visivel) {
+    const int indice = abas->indexOf(aba);
+    if (indice >= 0)
+        abas->setTabVisible(indice, visivel);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Order lists
+
+void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
+    if (pgPrincipal->currentWidget() == tbCargaInicial) {
+        CarregaClientesCarga();
+        return;
+    }
+    if (const std::optional<ListaPedidos> lista = listaAtiva())
+        abreLista(*lista);
+    ReabreRetornos();
+    termina();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::abreLista(ListaPedidos lista) {
+    EstadoLista& atual = estado(lista);
+    atual.grade->limpa();
+    atual.aberta = false;
+    atual.campos.clear();
+    const FiltroPedidos filtro{empresaSelecionada(), dataInicial(), dataFinal()};
+    Consulta consulta = ::abreLista(modulo_.Database1, lista, filtro);
+    const QSqlRecord registro = consulta.registro();
+    for (int i = 0; i < registro.count(); ++i)
+        atual.campos.append(registro.fieldName(i).toUpper());
+    atual.grade->carrega(consulta);
+    atual.aberta = true;
+    switch (lista) {
+    case ListaPedidos::Pendentes:
+        Q_PedidosAfterOpen();
+        break;
+    case ListaPedidos::Enviados:
+        Q_PedidosEnviadosAfterOpen();
+        break;
+    case ListaPedidos::Inconsistentes:
+        Q_PedidosInconsistenteAfterOpen();
+        break;
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::aplicaMascaras(GradeDados& grade) {
+    grade.defineMascara(QStringLiteral("TOTAL_PESO"), kMascaraPeso);
+    grade.defineMascara(QStringLiteral("TOTAL_QTDE"), kMascaraVolumes);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosAfterOpen() { aplicaMascaras(*cxGridPendentes); }
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosAfterOpen() { aplicaMascaras(*cxGridEnviados); }
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen() { aplicaMascaras(*cxGridInconsistentes); }
+
+// Ticks act on the rows the grid shows (a filter hides the others) and stay in the grid.
+void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick() { cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Marcar); }
+
+void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick() { cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Desmarcar); }
+
+void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoClick() { cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Inverter); }
+
+void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick() { cxGridEnviados->marcaLinhasExibidas(ModoMarcacao::Marcar); }
+
+void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosEnviadosClick() {
+    cxGridEnviados->marcaLinhasExibidas(ModoMarcacao::Desmarcar);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick() {
+    cxGridEnviados->marcaLinhasExibidas(ModoMarcacao::Inverter);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::exportaGrade(GradeDados& grade) {
+    if (grade.quantidadeRegistros() == 0)
+        return;
+    ExportaGridExcel(grade, interacao());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() { exportaGrade(*cxGridPendentes); }
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() { exportaGrade(*cxGridEnviados); }
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
+    if (cxGridInconsistentes->linhasExibidas().isEmpty()) {
+        interacao().aviso(kSemInconsistentes);
+        return;
+    }
+    OpcoesImpressao opcoes;
+    opcoes.titulo = QStringLiteral("Pedidos Inconsistentes");
+    opcoes.cabecalho = {{QStringLiteral("Empresa:"), cmbEmpresa->currentText().trimmed()},
+                        {QStringLiteral("Período:"), dataInicial().toString(kFormatoData) + QStringLiteral(" a ") +
+                                                         dataFinal().toString(kFormatoData)}};
+    cxGridInconsistentes->visualizaImpressao(opcoes, this);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Built with the actions of their own units; wired and waiting.
+
+void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {}
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {}
+void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {}
+void TF_IntegracaoPedidosRoteirizacao::CarregaClientesCarga() {}
+void TF_IntegracaoPedidosRoteirizacao::ReabreRetornos() {}
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarDetalhesClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosVeiculosClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosVeiculosClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {}
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {}

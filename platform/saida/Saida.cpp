@@ -98,7 +98,8 @@ QString tabelaAlinhada(const TabelaSaida& tabela) {
     auto formata = [&](const QStringList& celulas, const QVariantList* valores) {
         QStringList partes;
         for (int i = 0; i < celulas.size(); ++i) {
-            const bool aDireita = valores && numerico(valores->at(i));
+            const bool aDireita =
+                valores && (tabela.aDireita.isEmpty() ? numerico(valores->at(i)) : tabela.aDireita.value(i));
             partes.append(aDireita ? celulas[i].rightJustified(larguras[i]) : celulas[i].leftJustified(larguras[i]));
         }
         return partes.join(QStringLiteral("  ")).trimmed() + QLatin1Char('\n');

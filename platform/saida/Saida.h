@@ -10,6 +10,9 @@
 struct TabelaSaida {
     QStringList colunas;
     QList<QVariantList> linhas;
+    // Which columns the aligned table puts to the right (cells already formatted as numbers);
+    // empty: numbers to the right, everything else to the left.
+    QList<bool> aDireita;
 };
 
 class Consulta;

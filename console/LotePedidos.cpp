@@ -1,0 +1,192 @@
+#include "console/LotePedidos.h"
+
+#include "console/U_IntegracaoPedidosRoteirizacao.h"
+#include "platform/grade/GradeDados.h"
+#include "platform/saida/Saida.h"
+#include "plugin/ManipuladorExcecao.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QToolButton>
+#include <cstdio>
+#include <optional>
+#include <variant>
+
+namespace {
+
+const QString kUso = QStringLiteral(
+    "Uso: zerix pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA "
+    "[--lista pendentes|enviados|inconsistentes] [--json]\n");
+
+struct OpcoesPedidos {
+    std::optional<int> empresa;
+    QDate inicio;
+    QDate fim;
+    ListaPedidos lista = ListaPedidos::Pendentes;
+    bool json = false;
+};
+
+// Wrong usage: the reason and the usage line on the error output.
+int usoIncorreto(const QString& motivo) {
+    QTextStream(stderr) << motivo << QLatin1Char('\n') << kUso;
+    return 2;
+}
+
+std::optional<QDate> leData(const QString& texto) {
+    const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
+}
+
+std::optional<ListaPedidos> leLista(const QString& texto) {
+    if (texto == QLatin1String("pendentes"))
+        return ListaPedidos::Pendentes;
+    if (texto == QLatin1String("enviados"))
+        return ListaPedidos::Enviados;
+    if (texto == QLatin1String("inconsistentes"))
+        return ListaPedidos::Inconsistentes;
+    return std::nullopt;
+}
+
+// Options of the command; the text of the problem when the usage is wrong.
+std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList& argumentos) {
+    OpcoesPedidos opcoes;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& opcao = argumentos[i];
+        const auto valor = [&]() -> std::optional<QString> {
+            if (i + 1 >= argumentos.size())
+                return std::nullopt;
+            return argumentos[++i];
+        };
+        if (opcao == QLatin1String("--json")) {
+            opcoes.json = true;
+        } else if (opcao == QLatin1String("--sim")) {
+            // answers of the host's scripted interaction; the list asks nothing
+        } else if (opcao == QLatin1String("--empresa")) {
+            bool ok = false;
+            const int empresa = valor().value_or(QString()).toInt(&ok);
+            if (!ok || empresa <= 0)
+                return QStringLiteral("--empresa espera o código de uma empresa.");
+            opcoes.empresa = empresa;
+        } else if (opcao == QLatin1String("--de") || opcao == QLatin1String("--ate")) {
+            const QString texto = valor().value_or(QString());
+            const std::optional<QDate> data = leData(texto);
+            if (!data)
+                return QStringLiteral("Data inválida em %1: \"%2\" (use DD/MM/AAAA).").arg(opcao, texto);
+            (opcao == QLatin1String("--de") ? opcoes.inicio : opcoes.fim) = *data;
+        } else if (opcao == QLatin1String("--lista")) {
+            const std::optional<ListaPedidos> lista = leLista(valor().value_or(QString()));
+            if (!lista)
+                return QStringLiteral("--lista espera pendentes, enviados ou inconsistentes.");
+            opcoes.lista = *lista;
+        } else {
+            return QStringLiteral("Opção desconhecida de pedidos: %1").arg(opcao);
+        }
+    }
+    if (!opcoes.inicio.isValid() || !opcoes.fim.isValid())
+        return QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA.");
+    return opcoes;
+}
+
+QWidget* abaDaLista(const TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
+    switch (lista) {
+    case ListaPedidos::Pendentes:
+        return console.tabPedidoPendente;
+    case ListaPedidos::Enviados:
+        return console.tabPedidoEnviado;
+    case ListaPedidos::Inconsistentes:
+        break;
+    }
+    return console.tabPedidosInconsistente;
+}
+
+// Every column of the query, the values as the list holds them.
+TabelaSaida tabelaCompleta(const TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
+    const GradeDados& grade = *console.grade(lista);
+    TabelaSaida tabela;
+    tabela.colunas = console.camposLista(lista);
+    for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro) {
+        QVariantList linha;
+        for (const QString& campo : tabela.colunas)
+            linha.append(grade.valor(registro, campo));
+        tabela.linhas.append(linha);
+    }
+    return tabela;
+}
+
+// The visible columns as the grid shows them: captions, masks, ticks, and the footer last.
+TabelaSaida tabelaVisivel(const GradeDados& grade) {
+    const ModeloGrade& modelo = grade.modelo();
+    const QList<int> visiveis = grade.colunasVisiveis();
+    TabelaSaida tabela;
+    for (const int coluna : visiveis) {
+        const ColunaGrade& c = modelo.coluna(coluna);
+        tabela.colunas.append(c.marcacao ? QStringLiteral("Sel") : c.titulo);
+        tabela.aDireita.append(!c.marcacao && c.tipoEfetivo() == TipoColuna::Numero);
+    }
+    for (const int registro : grade.linhasExibidas()) {
+        QVariantList linha;
+        for (const int coluna : visiveis) {
+            const ColunaGrade& c = modelo.coluna(coluna);
+            if (c.marcacao)
+                linha.append(modelo.marcado(registro, coluna) ? QStringLiteral("[x]") : QStringLiteral("[ ]"));
+            else
+                linha.append(modelo.texto(registro, coluna));
+        }
+        tabela.linhas.append(linha);
+    }
+    if (grade.temRodape()) {
+        QVariantList rodape;
+        for (const int coluna : visiveis)
+            rodape.append(grade.textoResumo(coluna));
+        if (!rodape.isEmpty() && rodape.first().toString().isEmpty())
+            rodape.first() = QStringLiteral("Total");
+        tabela.linhas.append(rodape);
+    }
+    return tabela;
+}
+
+void imprime(const QString& texto) {
+    const QByteArray utf8 = texto.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int LotePedidos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
+    const auto lidas = leOpcoes(argumentos);
+    if (const QString* motivo = std::get_if<QString>(&lidas))
+        return usoIncorreto(*motivo);
+    const OpcoesPedidos& opcoes = std::get<OpcoesPedidos>(lidas);
+
+    try {
+        console.FormShow();
+    } catch (const std::exception& erro) {
+        trataExcecao(erro);
+        return 1;
+    }
+    // The host made the chosen company the session's; the console selects it as it opens.
+    if (opcoes.empresa && console.empresaSelecionada() != *opcoes.empresa) {
+        interacao.erro(QStringLiteral("A empresa %1 não existe ou o usuário não tem permissão para ela.").arg(*opcoes.empresa));
+        return 1;
+    }
+    if (console.empresaSelecionada() == 0) {
+        interacao.erro(QStringLiteral("Nenhuma empresa disponível para o usuário."));
+        return 1;
+    }
+
+    console.edtDataInicial->setDate(opcoes.inicio);
+    console.edtDataFinal->setDate(opcoes.fim);
+    console.pgPedidos->setCurrentWidget(abaDaLista(console, opcoes.lista));
+    console.B_Localizar->click();
+    if (!console.listaAberta(opcoes.lista))
+        return 1; // the error dialog said why
+
+    if (opcoes.json)
+        imprime(QString::fromStdString(tabelaJson(tabelaCompleta(console, opcoes.lista))) + QLatin1Char('\n'));
+    else
+        imprime(tabelaAlinhada(tabelaVisivel(*console.grade(opcoes.lista))));
+    return 0;
+}
