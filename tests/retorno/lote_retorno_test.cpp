@@ -271,4 +271,25 @@ TEST_P(LoteRetorno, CrossDockingMarcaDesmarcaERecusa) {
     EXPECT_TRUE(semCrossDocking.saida.startsWith("ERRO: OPERAÇÃO NÃO PERMITIDA!")) << semCrossDocking;
 }
 
+// The console lists only the companies the user may work with; the commands refuse the others.
+TEST_P(LoteRetorno, EmpresaSemPermissaoDoUsuarioERecusada) {
+    retornoComRomaneio(b());
+    const QString usuario = valorDe(b(), QStringLiteral("SELECT %1 FROM DUAL").arg(b().dialeto().usuario())).toString();
+    Consulta::executa(b(), "INSERT INTO ZERIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:U, 2)", {{":U", usuario}});
+    const QList<QStringList> casos = {
+        {"roteirizados", "--de", "01/05/2024", "--ate", "31/05/2024"},
+        {"romaneios", "--retorno", QString::number(kRetorno)},
+        {"desfazer", "--retorno", QString::number(kRetorno), "--sim"},
+        {"crossdocking", "marcar", "--romaneio", QString::number(kRomaneio)},
+    };
+    for (const QStringList& caso : casos) {
+        SCOPED_TRACE(caso.join(' ').toStdString());
+        const Execucao e = comando(caso);
+        EXPECT_EQ(e.codigo, 1) << e;
+        EXPECT_EQ(e.linhas(), QStringList{"ERRO: OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa 1."}) << e;
+    }
+    EXPECT_EQ(contagem("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 1);
+    EXPECT_EQ(ordensCarregamento(b(), kRomaneio), (QStringList{"1001=1", "1002=2", "1003=3"}));
+}
+
 ZERIX_EM_TODOS_OS_BANCOS(LoteRetorno);
