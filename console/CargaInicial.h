@@ -39,33 +39,35 @@ public:
 
     virtual bool aberta() const = 0;
     // Replaces the rows by those of a query the caller ran; the list is open afterwards.
-    virtual void carrega(Consulta& consulta) = 0;
+    virtual void carrega(Consulta &consulta) = 0;
     virtual int linhas() const = 0;
-    virtual QVariant valor(int linha, const QString& campo) const = 0;
-    virtual void defineValor(int linha, const QString& campo, const QVariant& valor) = 0;
+    virtual QVariant valor(int linha, const QString &campo) const = 0;
+    virtual void defineValor(int linha, const QString &campo, const QVariant &valor) = 0;
     // The focused row; -1 when none.
     virtual int linhaAtual() const = 0;
     virtual void defineLinhaAtual(int linha) = 0;
 
     int selecionado(int linha) const { return valor(linha, QStringLiteral("SELECIONADO")).toInt(); }
-    void defineSelecionado(int linha, int marcado) { defineValor(linha, QStringLiteral("SELECIONADO"), marcado); }
+    void defineSelecionado(int linha, int marcado) {
+        defineValor(linha, QStringLiteral("SELECIONADO"), marcado);
+    }
     int totalSelecionados() const;
     // First row whose fields hold the given numbers (the dataset's Locate); -1 when none.
-    int localiza(const QStringList& campos, const QVariantList& valores) const;
+    int localiza(const QStringList &campos, const QVariantList &valores) const;
 };
 
 // A list held by the logic itself.
 class ListaCarga final : public DadosListaCarga {
 public:
     bool aberta() const override { return aberta_; }
-    void carrega(Consulta& consulta) override;
+    void carrega(Consulta &consulta) override;
     int linhas() const override { return static_cast<int>(registros_.size()); }
-    QVariant valor(int linha, const QString& campo) const override;
-    void defineValor(int linha, const QString& campo, const QVariant& valor) override;
+    QVariant valor(int linha, const QString &campo) const override;
+    void defineValor(int linha, const QString &campo, const QVariant &valor) override;
     int linhaAtual() const override { return linhaAtual_; }
     void defineLinhaAtual(int linha) override { linhaAtual_ = linha >= 0 && linha < linhas() ? linha : -1; }
 
-    const QStringList& campos() const { return campos_; }
+    const QStringList &campos() const { return campos_; }
 
 private:
     bool aberta_ = false;
@@ -76,26 +78,27 @@ private:
 
 // A list shown by one of the console's grids: any grid class with carrega(Consulta&),
 // quantidadeRegistros(), valor/defineValor(registro, campo…) and registroAtual/defineRegistroAtual.
-template <typename Grade>
-class ListaDeGrade final : public DadosListaCarga {
+template <typename Grade> class ListaDeGrade final : public DadosListaCarga {
 public:
-    explicit ListaDeGrade(Grade& grade) : grade_(grade) {}
+    explicit ListaDeGrade(Grade &grade) : grade_(grade) {}
     bool aberta() const override { return aberta_; }
-    void carrega(Consulta& consulta) override {
+    void carrega(Consulta &consulta) override {
         aberta_ = false;
         grade_.carrega(consulta);
         aberta_ = true;
     }
     int linhas() const override { return grade_.quantidadeRegistros(); }
-    QVariant valor(int linha, const QString& campo) const override {
+    QVariant valor(int linha, const QString &campo) const override {
         return linha >= 0 && linha < linhas() ? grade_.valor(linha, campo) : QVariant();
     }
-    void defineValor(int linha, const QString& campo, const QVariant& valor) override { grade_.defineValor(linha, campo, valor); }
+    void defineValor(int linha, const QString &campo, const QVariant &valor) override {
+        grade_.defineValor(linha, campo, valor);
+    }
     int linhaAtual() const override { return grade_.registroAtual(); }
     void defineLinhaAtual(int linha) override { grade_.defineRegistroAtual(linha); }
 
 private:
-    Grade& grade_;
+    Grade &grade_;
     bool aberta_ = false;
 };
 
@@ -104,7 +107,7 @@ extern const QString kSqlProdutosCarga; // qryProdutos: active groups with their
 extern const QString kSqlVeiculosCarga; // qryVeiculos: active vehicles, SELECIONADO 0
 // Q_CargaIinicialCliente (the customer file's own query): :CODIGO_EMPRESA,
 // :DATA_FATURAMENTO_INICIAL, :DATA_FATURAMENTO_FINAL.
-QString SqlClientesCarga(const Dialeto& dialeto);
+QString SqlClientesCarga(const Dialeto &dialeto);
 
 // What the buttons of the tab read from the console when pressed.
 struct ConsoleCarga {
@@ -120,7 +123,7 @@ struct ParametrosCarga {
     bool existe = false;
     int layout = 0;
     QString pastaExportacao;
-    static ParametrosCarga le(const BancoDados& banco, int empresa);
+    static ParametrosCarga le(const BancoDados &banco, int empresa);
 };
 
 // Which sub-tabs a layout shows.
@@ -160,15 +163,18 @@ inline constexpr int kChaveVeiculos = 2;
 inline constexpr int kChaveFamilias = 3;
 inline constexpr int kChaveGrupos = 4;
 
-inline const QString kPerguntaCargaProdutos = QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?");
-inline const QString kPerguntaCargaVeiculos = QStringLiteral("Deseja gerar a carga inicial dos veículos selecionados?");
-inline const QString kSemRegistroMarcado =
-    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique.");
-inline const QString kSemVeiculoMarcado =
-    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique.");
-inline const QString kPastaNaoConfigurada = QStringLiteral(
-    "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos Parâmetros Venda aba "
-    "\"Roteirização\". Por favor verifique.");
+inline const QString kPerguntaCargaProdutos =
+    QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?");
+inline const QString kPerguntaCargaVeiculos =
+    QStringLiteral("Deseja gerar a carga inicial dos veículos selecionados?");
+inline const QString kSemRegistroMarcado = QStringLiteral(
+    "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique.");
+inline const QString kSemVeiculoMarcado = QStringLiteral(
+    "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique.");
+inline const QString kPastaNaoConfigurada =
+    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos "
+                   "Parâmetros Venda aba "
+                   "\"Roteirização\". Por favor verifique.");
 inline const QString kEnvioVeiculosIndisponivel = QStringLiteral(
     "O envio de veículos ao monitoramento de viagens (Ravex 2.0) ainda não está disponível nesta versão.");
 
@@ -176,14 +182,15 @@ inline const QString kEnvioVeiculosIndisponivel = QStringLiteral(
 class CargaInicial {
 public:
     // Lists held here (batch commands, tests).
-    CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso);
+    CargaInicial(BancoDados banco, Interacao &interacao, Progresso &progresso);
     // Lists the console's grids show.
-    CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso, std::unique_ptr<DadosListaCarga> produtos,
-                 std::unique_ptr<DadosListaCarga> veiculos, std::unique_ptr<DadosListaCarga> clientes);
+    CargaInicial(BancoDados banco, Interacao &interacao, Progresso &progresso,
+                 std::unique_ptr<DadosListaCarga> produtos, std::unique_ptr<DadosListaCarga> veiculos,
+                 std::unique_ptr<DadosListaCarga> clientes);
 
-    DadosListaCarga& produtos() { return *produtos_; }
-    DadosListaCarga& veiculos() { return *veiculos_; }
-    DadosListaCarga& clientes() { return *clientes_; }
+    DadosListaCarga &produtos() { return *produtos_; }
+    DadosListaCarga &veiculos() { return *veiculos_; }
+    DadosListaCarga &clientes() { return *clientes_; }
 
     // pgCargaInicialChange: a list opens when its sub-tab is entered and it is not open yet.
     void abreProdutosSeFechada();
@@ -192,7 +199,7 @@ public:
 
     // CarregaClientesCarga ("Localizar" with the tab in front): the customers of the company's
     // orders of the period.
-    void CarregaClientesCarga(int empresa, const QDate& inicial, const QDate& final);
+    void CarregaClientesCarga(int empresa, const QDate &inicial, const QDate &final);
     // The period the customer list was last loaded with; none before the first load.
     std::optional<std::pair<QDate, QDate>> periodoClientesCarregado() const { return periodoClientes_; }
 
@@ -200,7 +207,7 @@ public:
     // every row shown is located in the list by its key and ticked, unticked or inverted, with
     // the progress panel moving. An error stops the ticking where it was and is shown as
     // "Ocorreu o seguinte erro: " + its text; returns false then.
-    bool MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMarcacaoCarga modo, TipoListaCarga tipo);
+    bool MarcaRegistrosCarga(const QList<int> &linhasMostradas, ModoMarcacaoCarga modo, TipoListaCarga tipo);
 
     // Ticked rows to the key lists: vehicles' CODIGO under key 2; families under key 3 and groups
     // under key 4. Return the number of ticked rows (0 for a closed list).
@@ -208,27 +215,30 @@ public:
     int MarcaProdutosSelecionados();
 
     // Products' "Gerar Carga".
-    ResultadoCarga btnCargaProdutosClick(const ConsoleCarga& console);
+    ResultadoCarga btnCargaProdutosClick(const ConsoleCarga &console);
     // Vehicles' "Gerar Carga" ("Enviar" for layout 4, which needs `envio`).
-    ResultadoCarga btnCargaVeiculosClick(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio = nullptr);
+    ResultadoCarga btnCargaVeiculosClick(const ConsoleCarga &console,
+                                         EnvioVeiculosMonitoramento *envio = nullptr);
     // Customers' "Gerar Carga": every customer of the list, for the period the list was loaded
     // with (the screen's period when it was never loaded); then the list is reloaded with the
     // screen's period.
-    ResultadoCarga SpeedButton2Click(const ConsoleCarga& console);
+    ResultadoCarga SpeedButton2Click(const ConsoleCarga &console);
 
     // Full name of the file the last button wrote; empty when none.
-    const QString& ultimoArquivo() const { return ultimoArquivo_; }
+    const QString &ultimoArquivo() const { return ultimoArquivo_; }
 
 private:
-    DadosListaCarga& lista(TipoListaCarga tipo) { return tipo == TipoListaCarga::Produtos ? *produtos_ : *veiculos_; }
-    void abre(DadosListaCarga& lista, const QString& sql,
+    DadosListaCarga &lista(TipoListaCarga tipo) {
+        return tipo == TipoListaCarga::Produtos ? *produtos_ : *veiculos_;
+    }
+    void abre(DadosListaCarga &lista, const QString &sql,
               std::initializer_list<std::pair<QString, QVariant>> parametros = {});
-    bool pastaConfigurada(const ConsoleCarga& console);
-    ResultadoCarga enviaVeiculos(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio);
+    bool pastaConfigurada(const ConsoleCarga &console);
+    ResultadoCarga enviaVeiculos(const ConsoleCarga &console, EnvioVeiculosMonitoramento *envio);
 
     BancoDados banco_;
-    Interacao& interacao_;
-    Progresso& progresso_;
+    Interacao &interacao_;
+    Progresso &progresso_;
     std::unique_ptr<DadosListaCarga> produtos_;
     std::unique_ptr<DadosListaCarga> veiculos_;
     std::unique_ptr<DadosListaCarga> clientes_;

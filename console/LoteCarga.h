@@ -12,4 +12,4 @@
 class Interacao;
 class TF_IntegracaoPedidosRoteirizacao;
 
-int LoteCarga(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao);
+int LoteCarga(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos, Interacao &interacao);

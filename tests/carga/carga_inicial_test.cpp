@@ -18,8 +18,9 @@ using Mensagem = InteracaoRoteirizada::Mensagem;
 const QString kGerado = QStringLiteral("Arquivo gerado com sucesso!");
 
 // Values under a key of ZERIX.CLAUSULA_IN, in ascending order.
-QList<int> chave(const BancoDados& banco, int numero) {
-    Consulta consulta(banco, QStringLiteral("SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY NUMERO"));
+QList<int> chave(const BancoDados &banco, int numero) {
+    Consulta consulta(
+        banco, QStringLiteral("SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY NUMERO"));
     consulta.vincula(QStringLiteral(":CHAVE"), numero).executa();
     QList<int> numeros;
     while (consulta.proxima())
@@ -27,7 +28,7 @@ QList<int> chave(const BancoDados& banco, int numero) {
     return numeros;
 }
 
-QList<int> selecionados(const DadosListaCarga& lista) {
+QList<int> selecionados(const DadosListaCarga &lista) {
     QList<int> linhas;
     for (int linha = 0; linha < lista.linhas(); ++linha)
         if (lista.selecionado(linha) == 1)
@@ -39,10 +40,11 @@ QList<int> selecionados(const DadosListaCarga& lista) {
 // asked to do and which vehicle was the list's current row at each send.
 class EnvioGravado : public EnvioVeiculosMonitoramento {
 public:
-    explicit EnvioGravado(const DadosListaCarga& veiculos) : veiculos_(veiculos) {}
+    explicit EnvioGravado(const DadosListaCarga &veiculos) : veiculos_(veiculos) {}
     void abre(int empresa) override { passos << QStringLiteral("abre %1").arg(empresa); }
     void enviaVeiculoAtual() override {
-        passos << QStringLiteral("envia %1").arg(veiculos_.valor(veiculos_.linhaAtual(), QStringLiteral("CODIGO")).toInt());
+        passos << QStringLiteral("envia %1")
+                      .arg(veiculos_.valor(veiculos_.linhaAtual(), QStringLiteral("CODIGO")).toInt());
         if (falhaNoEnvio)
             throw Erro(QStringLiteral("serviço fora do ar"));
     }
@@ -53,7 +55,7 @@ public:
     bool falhaNoEnvio = false;
 
 private:
-    const DadosListaCarga& veiculos_;
+    const DadosListaCarga &veiculos_;
 };
 
 class CargaInicialTeste : public TesteComBase {
@@ -70,16 +72,16 @@ protected:
         return {1, layout, pasta_, QDate(2024, 3, 1), QDate(2024, 3, 31)};
     }
     // Ticks product rows by (family, group), as clicks on their tick boxes.
-    void marcaGrupos(const QList<std::pair<int, int>>& grupos) {
+    void marcaGrupos(const QList<std::pair<int, int>> &grupos) {
         carga_->abreProdutosSeFechada();
-        for (const auto& [familia, grupo] : grupos) {
-            const int linha = carga_->produtos().localiza({QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
-                                                          {familia, grupo});
+        for (const auto &[familia, grupo] : grupos) {
+            const int linha = carga_->produtos().localiza(
+                {QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {familia, grupo});
             ASSERT_GE(linha, 0);
             carga_->produtos().defineSelecionado(linha, 1);
         }
     }
-    void marcaVeiculosDaLista(const QList<int>& codigos) {
+    void marcaVeiculosDaLista(const QList<int> &codigos) {
         carga_->abreVeiculosSeFechada();
         for (const int codigo : codigos) {
             const int linha = carga_->veiculos().localiza({QStringLiteral("CODIGO")}, {codigo});
@@ -100,7 +102,7 @@ TEST_P(CargaInicialTeste, ListasDeGruposEVeiculosAtivosSemMarcacao) {
     carga_->abreProdutosSeFechada();
     carga_->abreVeiculosSeFechada();
 
-    const DadosListaCarga& produtos = carga_->produtos();
+    const DadosListaCarga &produtos = carga_->produtos();
     QStringList grupos;
     for (int linha = 0; linha < produtos.linhas(); ++linha)
         grupos << QStringLiteral("%1:%2 %3/%4")
@@ -123,11 +125,13 @@ TEST_P(CargaInicialTeste, MarcacaoSoAtingeAsLinhasQueAGradeMostra) {
     // The grid filtered to two rows, shown in the order 13, 10.
     ASSERT_TRUE(carga_->MarcaRegistrosCarga({2, 0}, ModoMarcacaoCarga::Selecionar, TipoListaCarga::Veiculos));
     EXPECT_EQ(selecionados(carga_->veiculos()), (QList<int>{0, 2}));
-    EXPECT_EQ(progresso_.passos, (QStringList{"inicia 1 Selecionando registros...", "avanca 0 Selecionando registros...",
-                                              "avanca 1 Selecionando registros...", "avanca 1 ", "termina"}));
+    EXPECT_EQ(progresso_.passos,
+              (QStringList{"inicia 1 Selecionando registros...", "avanca 0 Selecionando registros...",
+                           "avanca 1 Selecionando registros...", "avanca 1 ", "termina"}));
 
     progresso_.passos.clear();
-    ASSERT_TRUE(carga_->MarcaRegistrosCarga({0, 1, 2}, ModoMarcacaoCarga::Inverter, TipoListaCarga::Veiculos));
+    ASSERT_TRUE(
+        carga_->MarcaRegistrosCarga({0, 1, 2}, ModoMarcacaoCarga::Inverter, TipoListaCarga::Veiculos));
     EXPECT_EQ(selecionados(carga_->veiculos()), (QList<int>{1}));
     EXPECT_EQ(progresso_.passos.first(), QStringLiteral("inicia 2 Invertendo seleção de registros..."));
 
@@ -146,10 +150,13 @@ TEST_P(CargaInicialTeste, MarcacaoDeProdutosLocalizaPeloParDeCodigos) {
 TEST_P(CargaInicialTeste, ErroNaMarcacaoParaOndeEstavaEMostraOErro) {
     carga_->abreVeiculosSeFechada();
     // The second row handed over does not exist: its key cannot be read.
-    EXPECT_FALSE(carga_->MarcaRegistrosCarga({0, 99, 1}, ModoMarcacaoCarga::Selecionar, TipoListaCarga::Veiculos));
+    EXPECT_FALSE(
+        carga_->MarcaRegistrosCarga({0, 99, 1}, ModoMarcacaoCarga::Selecionar, TipoListaCarga::Veiculos));
     EXPECT_EQ(selecionados(carga_->veiculos()), (QList<int>{0}));
-    EXPECT_EQ(interacao_.mensagens(),
-              (QList<Mensagem>{{Tipo::Erro, QStringLiteral("Ocorreu o seguinte erro: '' não é um valor inteiro válido.")}}));
+    EXPECT_EQ(
+        interacao_.mensagens(),
+        (QList<Mensagem>{
+            {Tipo::Erro, QStringLiteral("Ocorreu o seguinte erro: '' não é um valor inteiro válido.")}}));
     EXPECT_EQ(progresso_.passos.last(), QStringLiteral("termina"));
 }
 
@@ -177,8 +184,9 @@ TEST_P(CargaInicialTeste, CargaDeProdutosPorLayout) {
         int layout;
         QString esperado;
     };
-    for (const Caso& caso : {Caso{3, QStringLiteral("CARGA_PRODUTO.txt")}, Caso{5, QStringLiteral("CARGA_PRODUTO_ROADNET.txt")},
-                             Caso{0, QStringLiteral("CARGA_PRODUTO.txt")}}) {
+    for (const Caso &caso :
+         {Caso{3, QStringLiteral("CARGA_PRODUTO.txt")}, Caso{5, QStringLiteral("CARGA_PRODUTO_ROADNET.txt")},
+          Caso{0, QStringLiteral("CARGA_PRODUTO.txt")}}) {
         interacao_.limpa();
         interacao_.respondeSim(true);
         // Families 1 and 2 with group 1 of family 1 and group 2 of family 2: products of the
@@ -186,7 +194,8 @@ TEST_P(CargaInicialTeste, CargaDeProdutosPorLayout) {
         marcaGrupos({{1, 1}, {2, 2}});
         EXPECT_EQ(carga_->btnCargaProdutosClick(console(caso.layout)), ResultadoCarga::Gerada) << caso.layout;
         EXPECT_EQ(conteudo(carga_->ultimoArquivo()), esperado(caso.esperado)) << caso.layout;
-        EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Pergunta, kPerguntaCargaProdutos}, {Tipo::Informacao, kGerado}}));
+        EXPECT_EQ(interacao_.mensagens(),
+                  (QList<Mensagem>{{Tipo::Pergunta, kPerguntaCargaProdutos}, {Tipo::Informacao, kGerado}}));
     }
     EXPECT_EQ(arquivos().size(), 3);
 }
@@ -223,7 +232,8 @@ TEST_P(CargaInicialTeste, CargaSemPastaConfiguradaERecusada) {
     semPasta.pastaExportacao = QStringLiteral(" ");
     EXPECT_EQ(carga_->btnCargaVeiculosClick(semPasta), ResultadoCarga::Recusada);
     EXPECT_EQ(carga_->SpeedButton2Click(semPasta), ResultadoCarga::Recusada);
-    EXPECT_EQ(interacao_.textos(), (QStringList{kPerguntaCargaVeiculos, kPastaNaoConfigurada, kPastaNaoConfigurada}));
+    EXPECT_EQ(interacao_.textos(),
+              (QStringList{kPerguntaCargaVeiculos, kPastaNaoConfigurada, kPastaNaoConfigurada}));
 }
 
 TEST_P(CargaInicialTeste, CargaDeVeiculosGravaOsMarcadosEVoltaALinhaAtual) {
@@ -234,7 +244,8 @@ TEST_P(CargaInicialTeste, CargaDeVeiculosGravaOsMarcadosEVoltaALinhaAtual) {
         carga_->veiculos().defineLinhaAtual(2);
         EXPECT_EQ(carga_->btnCargaVeiculosClick(console(layout)), ResultadoCarga::Gerada);
         EXPECT_EQ(conteudo(carga_->ultimoArquivo()), esperado(QStringLiteral("REMESSA_VEICULO.txt")));
-        EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Pergunta, kPerguntaCargaVeiculos}, {Tipo::Informacao, kGerado}}));
+        EXPECT_EQ(interacao_.mensagens(),
+                  (QList<Mensagem>{{Tipo::Pergunta, kPerguntaCargaVeiculos}, {Tipo::Informacao, kGerado}}));
         EXPECT_EQ(carga_->veiculos().linhaAtual(), 2);
         EXPECT_EQ(chave(banco(), kChaveVeiculos), (QList<int>{10, 11}));
     }

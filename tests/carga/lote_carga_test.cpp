@@ -27,8 +27,8 @@ protected:
         criaCenarioRemessa(banco(), 3, pasta_);
     }
 
-    Resultado zerix(const QStringList& comando) {
-        const EnderecoBase& endereco = base().endereco();
+    Resultado zerix(const QStringList &comando) {
+        const EnderecoBase &endereco = base().endereco();
         QStringList argumentos = endereco.postgres() ? QStringList{"--pg", endereco.conexaoPostgres}
                                                      : QStringList{"--base", endereco.pastaSqlite};
         argumentos << comando;
@@ -37,15 +37,19 @@ protected:
         processo.waitForFinished(120000);
         const QString saida = QString::fromUtf8(processo.readAllStandardOutput());
         return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
-                saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QString::fromUtf8(processo.readAllStandardError())};
+                saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                QString::fromUtf8(processo.readAllStandardError())};
     }
 
     void layout(int valor) {
-        TesteComBase::executa(QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = :L WHERE CODIGO_EMPRESA = 1"),
-                              {{QStringLiteral(":L"), valor}});
+        TesteComBase::executa(
+            QStringLiteral(
+                "UPDATE ZERIX_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = :L WHERE CODIGO_EMPRESA = 1"),
+            {{QStringLiteral(":L"), valor}});
     }
-    QString nome(const QString& prefixo) const {
-        return pasta_ + QLatin1Char('/') + prefixo + QLatin1Char('-') + dataArquivo(banco()) + QStringLiteral(".txt");
+    QString nome(const QString &prefixo) const {
+        return pasta_ + QLatin1Char('/') + prefixo + QLatin1Char('-') + dataArquivo(banco()) +
+               QStringLiteral(".txt");
     }
     QStringList arquivos() const { return QDir(pasta_).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
@@ -53,15 +57,19 @@ protected:
     QString pasta_;
 };
 
-std::string texto(const Resultado& r) { return (r.linhas.join('\n') + "\n" + r.erros).toStdString(); }
+std::string texto(const Resultado &r) {
+    return (r.linhas.join('\n') + "\n" + r.erros).toStdString();
+}
 
 TEST_P(LoteCarga, ProdutosDosGruposInformados) {
     const Resultado r = zerix({"carga", "produtos", "--empresa", "1", "--grupos", "1:1,2:2", "--sim"});
     ASSERT_EQ(r.codigo, 0) << texto(r);
-    EXPECT_EQ(r.linhas, (QStringList{"PERGUNTA: Deseja gerar a carga inicial dos produtos selecionados? -> Sim",
-                                     "INFO: Arquivo gerado com sucesso!",
-                                     "ARQUIVO: " + nome(QStringLiteral("REMESSA_PRODUTO"))}));
-    EXPECT_EQ(conteudo(nome(QStringLiteral("REMESSA_PRODUTO"))), esperado(QStringLiteral("CARGA_PRODUTO.txt")));
+    EXPECT_EQ(r.linhas,
+              (QStringList{"PERGUNTA: Deseja gerar a carga inicial dos produtos selecionados? -> Sim",
+                           "INFO: Arquivo gerado com sucesso!",
+                           "ARQUIVO: " + nome(QStringLiteral("REMESSA_PRODUTO"))}));
+    EXPECT_EQ(conteudo(nome(QStringLiteral("REMESSA_PRODUTO"))),
+              esperado(QStringLiteral("CARGA_PRODUTO.txt")));
 }
 
 TEST_P(LoteCarga, ProdutosRoadnetDeTodosOsGrupos) {
@@ -69,20 +77,24 @@ TEST_P(LoteCarga, ProdutosRoadnetDeTodosOsGrupos) {
     const Resultado r = zerix({"carga", "produtos", "--empresa", "1", "--todos", "--sim"});
     ASSERT_EQ(r.codigo, 0) << texto(r);
     // Every active group: every active product.
-    EXPECT_EQ(conteudo(nome(QStringLiteral("REMESSA_PRODUTO"))), esperado(QStringLiteral("CARGA_PRODUTO_ROADNET.txt")));
+    EXPECT_EQ(conteudo(nome(QStringLiteral("REMESSA_PRODUTO"))),
+              esperado(QStringLiteral("CARGA_PRODUTO_ROADNET.txt")));
 }
 
 TEST_P(LoteCarga, SemSimAPerguntaERespondidaComNao) {
     const Resultado r = zerix({"carga", "produtos", "--empresa", "1", "--todos"});
     EXPECT_EQ(r.codigo, 1) << texto(r);
-    EXPECT_EQ(r.linhas, QStringList{"PERGUNTA: Deseja gerar a carga inicial dos produtos selecionados? -> Não"});
+    EXPECT_EQ(r.linhas,
+              QStringList{"PERGUNTA: Deseja gerar a carga inicial dos produtos selecionados? -> Não"});
     EXPECT_EQ(arquivos(), QStringList());
 }
 
 TEST_P(LoteCarga, VeiculosInformadosETodos) {
-    const Resultado informados = zerix({"carga", "veiculos", "--empresa", "1", "--veiculos", "11,10", "--sim"});
+    const Resultado informados =
+        zerix({"carga", "veiculos", "--empresa", "1", "--veiculos", "11,10", "--sim"});
     ASSERT_EQ(informados.codigo, 0) << texto(informados);
-    EXPECT_EQ(conteudo(nome(QStringLiteral("REMESSA_VEICULO"))), esperado(QStringLiteral("REMESSA_VEICULO.txt")));
+    EXPECT_EQ(conteudo(nome(QStringLiteral("REMESSA_VEICULO"))),
+              esperado(QStringLiteral("REMESSA_VEICULO.txt")));
 
     const Resultado todos = zerix({"carga", "veiculos", "--empresa", "1", "--todos", "--sim"});
     ASSERT_EQ(todos.codigo, 0) << texto(todos);
@@ -92,10 +104,12 @@ TEST_P(LoteCarga, VeiculosInformadosETodos) {
 }
 
 TEST_P(LoteCarga, ClientesDoPeriodo) {
-    const Resultado r = zerix({"carga", "clientes", "--empresa", "1", "--de", "01/03/2024", "--ate", "31/03/2024"});
+    const Resultado r =
+        zerix({"carga", "clientes", "--empresa", "1", "--de", "01/03/2024", "--ate", "31/03/2024"});
     ASSERT_EQ(r.codigo, 0) << texto(r);
     EXPECT_EQ(r.linhas, QStringList{"ARQUIVO: " + nome(QStringLiteral("REMESSA_CLIENTE"))});
-    EXPECT_EQ(conteudo(nome(QStringLiteral("REMESSA_CLIENTE"))), esperado(QStringLiteral("CARGA_CLIENTE.txt")));
+    EXPECT_EQ(conteudo(nome(QStringLiteral("REMESSA_CLIENTE"))),
+              esperado(QStringLiteral("CARGA_CLIENTE.txt")));
 }
 
 TEST_P(LoteCarga, UsoIncorretoSaiComDois) {
@@ -112,7 +126,7 @@ TEST_P(LoteCarga, UsoIncorretoSaiComDois) {
         {"carga", "clientes", "--de", "32/03/2024", "--ate", "31/03/2024"},
         {"carga", "clientes", "--de", "01/03/2024", "--ate", "31/03/2024", "--sim"},
     };
-    for (const QStringList& caso : casos) {
+    for (const QStringList &caso : casos) {
         const Resultado r = zerix(caso);
         EXPECT_EQ(r.codigo, 2) << caso.join(' ').toStdString() << "\n" << texto(r);
         EXPECT_TRUE(r.erros.contains(QStringLiteral("Uso: zerix carga"))) << r.erros.toStdString();
@@ -127,17 +141,24 @@ TEST_P(LoteCarga, FalhasSaemComUm) {
         QString linha;
     };
     const QList<Caso> casos{
-        {1, {"carga", "produtos", "--empresa", "1", "--todos", "--sim"},
+        {1,
+         {"carga", "produtos", "--empresa", "1", "--todos", "--sim"},
          "ERRO: A carga inicial de produtos não está disponível para o layout de exportação 1 da empresa 1."},
-        {5, {"carga", "veiculos", "--empresa", "1", "--todos", "--sim"},
+        {5,
+         {"carga", "veiculos", "--empresa", "1", "--todos", "--sim"},
          "ERRO: A carga inicial de veículos não está disponível para o layout de exportação 5 da empresa 1."},
-        {3, {"carga", "veiculos", "--empresa", "1", "--veiculos", "12", "--sim"}, "ERRO: O veículo 12 não está na lista."},
-        {3, {"carga", "produtos", "--empresa", "1", "--grupos", "2:3", "--sim"},
+        {3,
+         {"carga", "veiculos", "--empresa", "1", "--veiculos", "12", "--sim"},
+         "ERRO: O veículo 12 não está na lista."},
+        {3,
+         {"carga", "produtos", "--empresa", "1", "--grupos", "2:3", "--sim"},
          "ERRO: O grupo de produtos 2:3 não está na lista."},
-        {4, {"carga", "veiculos", "--empresa", "1", "--veiculos", "10", "--sim"},
-         "AVISO: O envio de veículos ao monitoramento de viagens (Ravex 2.0) ainda não está disponível nesta versão."},
+        {4,
+         {"carga", "veiculos", "--empresa", "1", "--veiculos", "10", "--sim"},
+         "AVISO: O envio de veículos ao monitoramento de viagens (Ravex 2.0) ainda não está disponível nesta "
+         "versão."},
     };
-    for (const Caso& caso : casos) {
+    for (const Caso &caso : casos) {
         layout(caso.layout);
         const Resultado r = zerix(caso.comando);
         EXPECT_EQ(r.codigo, 1) << texto(r);
@@ -158,9 +179,11 @@ TEST_P(LoteCarga, PastaQueNaoPodeSerGravadaSaiComUmSemArquivo) {
 
     EXPECT_EQ(r.codigo, 1) << texto(r);
     // One line per message: the line break of the writer's message is printed as " / ".
-    EXPECT_EQ(r.linhas.mid(1), QStringList{QStringLiteral("ERRO: Não foi possível gerar o arquivo de remessa para veículos!  / "
-                                                          "Ocorreu o seguinte erro: Não foi possível criar a pasta \"%1\".")
-                                               .arg(pasta)});
+    EXPECT_EQ(
+        r.linhas.mid(1),
+        QStringList{QStringLiteral("ERRO: Não foi possível gerar o arquivo de remessa para veículos!  / "
+                                   "Ocorreu o seguinte erro: Não foi possível criar a pasta \"%1\".")
+                        .arg(pasta)});
     EXPECT_FALSE(QFileInfo::exists(pasta));
 }
 

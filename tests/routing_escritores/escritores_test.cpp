@@ -30,14 +30,15 @@ protected:
         criaCenarioRemessa(banco(), 3, pasta_);
     }
 
-    QString nome(const QString& prefixo, const QString& copia = {}) const {
-        return pasta_ + QLatin1Char('/') + prefixo + QLatin1Char('-') + dataArquivo(banco()) + copia + QStringLiteral(".txt");
+    QString nome(const QString &prefixo, const QString &copia = {}) const {
+        return pasta_ + QLatin1Char('/') + prefixo + QLatin1Char('-') + dataArquivo(banco()) + copia +
+               QStringLiteral(".txt");
     }
     // Every entry of the folder, hidden ones included (a temporary file left behind shows here).
     QStringList entradas() const {
         return QDir(pasta_).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
-    void executa(const QString& sql) { TesteComBase::executa(sql); }
+    void executa(const QString &sql) { TesteComBase::executa(sql); }
 
     QTemporaryDir temporaria_;
     QString pasta_;
@@ -48,11 +49,14 @@ protected:
 TEST_P(EscritoresRemessa, RemessaPathFindIgualAosArquivosEsperados) {
     marcaPedidosRemessa(banco());
 
-    const ArquivoRemessa clientes = GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
-    const ArquivoRemessa produtos = GravaRemessaProduto(banco(), 1, pasta_, OrigemProdutos::Remessa, progresso_, interacao_);
+    const ArquivoRemessa clientes =
+        GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
+    const ArquivoRemessa produtos =
+        GravaRemessaProduto(banco(), 1, pasta_, OrigemProdutos::Remessa, progresso_, interacao_);
     const ArquivoRemessa pedidos = GravaRemessaPedido(banco(), 1, pasta_, progresso_, interacao_);
 
-    ASSERT_TRUE(clientes.gerado && produtos.gerado && pedidos.gerado) << interacao_.textos().join('\n').toStdString();
+    ASSERT_TRUE(clientes.gerado && produtos.gerado && pedidos.gerado)
+        << interacao_.textos().join('\n').toStdString();
     EXPECT_EQ(clientes.arquivo, nome(QStringLiteral("REMESSA_CLIENTE")));
     EXPECT_EQ(produtos.arquivo, nome(QStringLiteral("REMESSA_PRODUTO")));
     EXPECT_EQ(pedidos.arquivo, nome(QStringLiteral("REMESSA_PEDIDO")));
@@ -77,7 +81,8 @@ TEST_P(EscritoresRemessa, RemessaRoadnetIgualAosArquivosEsperados) {
     EXPECT_EQ(conteudo(clientes.arquivo), esperado(QStringLiteral("CLIENTE_ROADNET.txt")));
     EXPECT_EQ(conteudo(pedidos.arquivo), esperado(QStringLiteral("PEDIDO_ROADNET.txt")));
     EXPECT_EQ(conteudo(pedidos.arquivoItens), esperado(QStringLiteral("ITEM_ROADNET.txt")));
-    EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Informacao, kGerado}, {Tipo::Informacao, kGerados}}));
+    EXPECT_EQ(interacao_.mensagens(),
+              (QList<Mensagem>{{Tipo::Informacao, kGerado}, {Tipo::Informacao, kGerados}}));
 }
 
 TEST_P(EscritoresRemessa, VeiculosAtivosMarcadosPorPlaca) {
@@ -101,7 +106,8 @@ TEST_P(EscritoresRemessa, CargaInicialDeProdutosCruzaFamiliasEGrupos) {
     GravaClausulaIn(banco(), 3, 2);
     GravaClausulaIn(banco(), 4, 2);
 
-    const ArquivoRemessa fixo = GravaRemessaProduto(banco(), 1, pasta_, OrigemProdutos::CargaInicial, progresso_, interacao_);
+    const ArquivoRemessa fixo =
+        GravaRemessaProduto(banco(), 1, pasta_, OrigemProdutos::CargaInicial, progresso_, interacao_);
     const ArquivoRemessa roadnet =
         GravaRemessaProdutoRoadnet(banco(), 1, pasta_, OrigemProdutos::CargaInicial, progresso_, interacao_);
 
@@ -109,12 +115,14 @@ TEST_P(EscritoresRemessa, CargaInicialDeProdutosCruzaFamiliasEGrupos) {
     EXPECT_EQ(conteudo(fixo.arquivo), esperado(QStringLiteral("CARGA_PRODUTO.txt")));
     EXPECT_EQ(conteudo(roadnet.arquivo), esperado(QStringLiteral("CARGA_PRODUTO_ROADNET.txt")));
     EXPECT_EQ(roadnet.arquivo, nome(QStringLiteral("REMESSA_PRODUTO"), QStringLiteral("_1")));
-    EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Informacao, kGerado}, {Tipo::Informacao, kGerado}}));
+    EXPECT_EQ(interacao_.mensagens(),
+              (QList<Mensagem>{{Tipo::Informacao, kGerado}, {Tipo::Informacao, kGerado}}));
 }
 
 TEST_P(EscritoresRemessa, CargaInicialDeClientesDoPeriodo) {
     const ArquivoRemessa clientes = GravaRemessaCliente(
-        banco(), 1, pasta_, OrigemClientes::periodo(QDate(2024, 3, 1), QDate(2024, 3, 31)), progresso_, interacao_);
+        banco(), 1, pasta_, OrigemClientes::periodo(QDate(2024, 3, 1), QDate(2024, 3, 31)), progresso_,
+        interacao_);
 
     ASSERT_TRUE(clientes.gerado) << interacao_.textos().join('\n').toStdString();
     EXPECT_EQ(conteudo(clientes.arquivo), esperado(QStringLiteral("CARGA_CLIENTE.txt")));
@@ -123,7 +131,8 @@ TEST_P(EscritoresRemessa, CargaInicialDeClientesDoPeriodo) {
 
 TEST_P(EscritoresRemessa, CargaInicialDeClientesDePeriodoVazioGeraArquivoVazio) {
     const ArquivoRemessa clientes = GravaRemessaClienteRoadnet(
-        banco(), 1, pasta_, OrigemClientes::periodo(QDate(2020, 1, 1), QDate(2020, 1, 31)), progresso_, interacao_);
+        banco(), 1, pasta_, OrigemClientes::periodo(QDate(2020, 1, 1), QDate(2020, 1, 31)), progresso_,
+        interacao_);
 
     ASSERT_TRUE(clientes.gerado);
     EXPECT_TRUE(QFileInfo::exists(clientes.arquivo));
@@ -133,7 +142,7 @@ TEST_P(EscritoresRemessa, CargaInicialDeClientesDePeriodoVazioGeraArquivoVazio) 
 
 TEST_P(EscritoresRemessa, CargaInicialDeClientesFiltraPelaDataDoParametro) {
     struct Caso {
-        const char* filtro;
+        const char *filtro;
         QDate inicial, final;
         QStringList clientes;
     };
@@ -142,13 +151,15 @@ TEST_P(EscritoresRemessa, CargaInicialDeClientesFiltraPelaDataDoParametro) {
         {"E", {2024, 3, 9}, {2024, 3, 9}, {}},             // no order issued that day
         {"E", {2024, 3, 13}, {2024, 3, 13}, {"101"}},      // 5003, through its remessa customer
         {"T", {2024, 3, 10}, {2024, 3, 10}, {"102", "102"}}, // any other filter: the issue date
-        {"F", {2024, 3, 11}, {2024, 3, 11}, {}},           // only the cancelled 5004 and 5005 of company 2
+        {"F", {2024, 3, 11}, {2024, 3, 11}, {}},             // only the cancelled 5004 and 5005 of company 2
     };
-    for (const Caso& caso : casos) {
-        TesteComBase::executa(QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET ROTEIRIZAR_PEDIDOS_FILTRO = :F"),
-                              {{QStringLiteral(":F"), QString::fromLatin1(caso.filtro)}});
+    for (const Caso &caso : casos) {
+        TesteComBase::executa(
+            QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET ROTEIRIZAR_PEDIDOS_FILTRO = :F"),
+            {{QStringLiteral(":F"), QString::fromLatin1(caso.filtro)}});
         QStringList clientes;
-        for (const Registro& cliente : LeClientesRemessa(banco(), 1, OrigemClientes::periodo(caso.inicial, caso.final)))
+        for (const Registro &cliente :
+             LeClientesRemessa(banco(), 1, OrigemClientes::periodo(caso.inicial, caso.final)))
             clientes << cliente.value(QStringLiteral("CODIGO_CLIENTE")).toString();
         EXPECT_EQ(clientes, caso.clientes) << caso.filtro << " " << caso.inicial.toString().toStdString();
     }
@@ -157,14 +168,15 @@ TEST_P(EscritoresRemessa, CargaInicialDeClientesFiltraPelaDataDoParametro) {
 TEST_P(EscritoresRemessa, NovoArquivoDoDiaGanhaOProximoNumero) {
     marcaPedidosRemessa(banco());
     ASSERT_TRUE(QDir().mkpath(pasta_));
-    for (const QString& copia : {QString(), QStringLiteral("_1")}) {
+    for (const QString &copia : {QString(), QStringLiteral("_1")}) {
         QFile existente(nome(QStringLiteral("REMESSA_PEDIDO"), copia));
         ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
         existente.write("anterior");
     }
 
     const ArquivoRemessa pedidos = GravaRemessaPedido(banco(), 1, pasta_, progresso_, interacao_);
-    const ArquivoRemessa clientes = GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
+    const ArquivoRemessa clientes =
+        GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
     const ArquivoRemessa clientesDeNovo =
         GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
 
@@ -194,35 +206,56 @@ TEST_P(EscritoresRemessa, PastaQueNaoPodeSerCriadaDaMensagemDoEscritorESemArquiv
         std::function<ArquivoRemessa()> escreve;
     };
     const QList<Caso> casos{
-        {QStringLiteral("clientes"), [&] { return GravaRemessaCliente(banco(), 1, pasta, OrigemClientes::remessa(), progresso_, interacao_); }},
-        {QStringLiteral("clientes"), [&] { return GravaRemessaClienteRoadnet(banco(), 1, pasta, OrigemClientes::remessa(), progresso_, interacao_); }},
-        {QStringLiteral("produtos"), [&] { return GravaRemessaProduto(banco(), 1, pasta, OrigemProdutos::Remessa, progresso_, interacao_); }},
-        {QStringLiteral("produtos"), [&] { return GravaRemessaProdutoRoadnet(banco(), 1, pasta, OrigemProdutos::CargaInicial, progresso_, interacao_); }},
-        {QStringLiteral("pedidos"), [&] { return GravaRemessaPedido(banco(), 1, pasta, progresso_, interacao_); }},
-        {QStringLiteral("pedidos"), [&] { return GravaRemessaPedidoRoadnet(banco(), 1, pasta, progresso_, interacao_); }},
-        {QStringLiteral("veículos"), [&] { return GravaRemessaVeiculo(banco(), pasta, progresso_, interacao_); }},
+        {QStringLiteral("clientes"),
+         [&] {
+             return GravaRemessaCliente(banco(), 1, pasta, OrigemClientes::remessa(), progresso_, interacao_);
+         }},
+        {QStringLiteral("clientes"),
+         [&] {
+             return GravaRemessaClienteRoadnet(banco(), 1, pasta, OrigemClientes::remessa(), progresso_,
+                                               interacao_);
+         }},
+        {QStringLiteral("produtos"),
+         [&] {
+             return GravaRemessaProduto(banco(), 1, pasta, OrigemProdutos::Remessa, progresso_, interacao_);
+         }},
+        {QStringLiteral("produtos"),
+         [&] {
+             return GravaRemessaProdutoRoadnet(banco(), 1, pasta, OrigemProdutos::CargaInicial, progresso_,
+                                               interacao_);
+         }},
+        {QStringLiteral("pedidos"),
+         [&] { return GravaRemessaPedido(banco(), 1, pasta, progresso_, interacao_); }},
+        {QStringLiteral("pedidos"),
+         [&] { return GravaRemessaPedidoRoadnet(banco(), 1, pasta, progresso_, interacao_); }},
+        {QStringLiteral("veículos"),
+         [&] { return GravaRemessaVeiculo(banco(), pasta, progresso_, interacao_); }},
     };
-    for (const Caso& caso : casos) {
+    for (const Caso &caso : casos) {
         interacao_.limpa();
         const ArquivoRemessa resultado = caso.escreve();
         EXPECT_FALSE(resultado.gerado) << caso.assunto.toStdString();
         EXPECT_TRUE(resultado.arquivo.isEmpty());
-        EXPECT_EQ(interacao_.mensagens(),
-                  (QList<Mensagem>{{Tipo::Erro, QStringLiteral("Não foi possível gerar o arquivo de remessa para %1! \n"
-                                                               "Ocorreu o seguinte erro: Não foi possível criar a pasta \"%2\".")
-                                                    .arg(caso.assunto, pasta)}}));
+        EXPECT_EQ(
+            interacao_.mensagens(),
+            (QList<Mensagem>{
+                {Tipo::Erro, QStringLiteral("Não foi possível gerar o arquivo de remessa para %1! \n"
+                                            "Ocorreu o seguinte erro: Não foi possível criar a pasta \"%2\".")
+                                 .arg(caso.assunto, pasta)}}));
     }
     EXPECT_FALSE(QFileInfo::exists(pasta));
 }
 
 TEST_P(EscritoresRemessa, PastaNaoConfiguradaNaoGravaNaRaiz) {
     marcaVeiculos(banco(), {10});
-    const ArquivoRemessa veiculos = GravaRemessaVeiculo(banco(), QStringLiteral("  "), progresso_, interacao_);
+    const ArquivoRemessa veiculos =
+        GravaRemessaVeiculo(banco(), QStringLiteral("  "), progresso_, interacao_);
     EXPECT_FALSE(veiculos.gerado);
     EXPECT_EQ(interacao_.textos(),
-              QStringList{QStringLiteral("Não foi possível gerar o arquivo de remessa para veículos! \nOcorreu o seguinte "
-                                         "erro: O \"Caminho Arquivo Exportação\" não está configurado nos Parâmetros Venda "
-                                         "aba \"Roteirização\".")});
+              QStringList{QStringLiteral(
+                  "Não foi possível gerar o arquivo de remessa para veículos! \nOcorreu o seguinte "
+                  "erro: O \"Caminho Arquivo Exportação\" não está configurado nos Parâmetros Venda "
+                  "aba \"Roteirização\".")});
 }
 
 // Regression: a failure in the middle of a run used to leave the lines written so far on disk,
@@ -230,11 +263,13 @@ TEST_P(EscritoresRemessa, PastaNaoConfiguradaNaoGravaNaRaiz) {
 TEST_P(EscritoresRemessa, FalhaNoMeioDaGravacaoNaoDeixaArquivo) {
     // A shipped item boarded in mode 'B' is counted by its average weight in the item lines only;
     // a zero average weight fails there, after the order query succeeded.
-    TesteComBase::executa(QStringLiteral(
-        "INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
-        "QUANTIDADE_EXPEDIDO, EXPEDIDO, MODO_EMBARQUE, TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) "
-        "VALUES (8, 5003, 3, 4, 4, 1, 'B', 'K', 0, 1)"));
-    TesteComBase::executa(QStringLiteral("UPDATE ZERIX_VEN.PRODUTO SET PESO_LIQUIDO = 0 WHERE SEQUENCIAL_PRODUTO = 3"));
+    TesteComBase::executa(QStringLiteral("INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, "
+                                         "SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+                                         "QUANTIDADE_EXPEDIDO, EXPEDIDO, MODO_EMBARQUE, TIPO_UNIDADE_MEDIDA, "
+                                         "PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) "
+                                         "VALUES (8, 5003, 3, 4, 4, 1, 'B', 'K', 0, 1)"));
+    TesteComBase::executa(
+        QStringLiteral("UPDATE ZERIX_VEN.PRODUTO SET PESO_LIQUIDO = 0 WHERE SEQUENCIAL_PRODUTO = 3"));
     marcaPedidosRemessa(banco());
 
     const ArquivoRemessa fixo = GravaRemessaPedido(banco(), 1, pasta_, progresso_, interacao_);
@@ -243,10 +278,10 @@ TEST_P(EscritoresRemessa, FalhaNoMeioDaGravacaoNaoDeixaArquivo) {
     EXPECT_FALSE(fixo.gerado);
     EXPECT_FALSE(roadnet.gerado);
     ASSERT_EQ(interacao_.mensagens().size(), 2);
-    for (const Mensagem& mensagem : interacao_.mensagens()) {
+    for (const Mensagem &mensagem : interacao_.mensagens()) {
         EXPECT_EQ(mensagem.tipo, Tipo::Erro);
-        EXPECT_TRUE(mensagem.texto.startsWith(
-            QStringLiteral("Não foi possível gerar o arquivo de remessa para pedidos! \nOcorreu o seguinte erro: ")))
+        EXPECT_TRUE(mensagem.texto.startsWith(QStringLiteral(
+            "Não foi possível gerar o arquivo de remessa para pedidos! \nOcorreu o seguinte erro: ")))
             << mensagem.texto.toStdString();
     }
     EXPECT_EQ(entradas(), QStringList()); // neither the files nor their temporary copies
@@ -256,18 +291,21 @@ TEST_P(EscritoresRemessa, FalhaNoMeioDaGravacaoNaoDeixaArquivo) {
 TEST_P(EscritoresRemessa, PainelDeProgressoAcompanhaOsRegistros) {
     marcaPedidosRemessa(banco());
 
-    const ArquivoRemessa clientes = GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
+    const ArquivoRemessa clientes =
+        GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
     const QString gerando = QStringLiteral("Gerando arquivo %1...").arg(clientes.arquivo);
     // The customer writer leaves the panel visible for the next file of the remessa.
-    EXPECT_EQ(progresso_.passos, (QStringList{QStringLiteral("inicia 2 ..."), QStringLiteral("avanca 0 ") + gerando,
-                                              QStringLiteral("avanca 0 ") + gerando, QStringLiteral("avanca 1 ") + gerando}));
+    EXPECT_EQ(progresso_.passos,
+              (QStringList{QStringLiteral("inicia 2 ..."), QStringLiteral("avanca 0 ") + gerando,
+                           QStringLiteral("avanca 0 ") + gerando, QStringLiteral("avanca 1 ") + gerando}));
 
     progresso_.passos.clear();
     const ArquivoRemessa pedidos = GravaRemessaPedido(banco(), 1, pasta_, progresso_, interacao_);
     const QString gerandoPedidos = QStringLiteral("Gerando arquivo %1...").arg(pedidos.arquivo);
     EXPECT_EQ(progresso_.passos,
               (QStringList{QStringLiteral("inicia 3 ..."), QStringLiteral("avanca 0 ") + gerandoPedidos,
-                           QStringLiteral("avanca 0 ") + gerandoPedidos, QStringLiteral("avanca 1 ") + gerandoPedidos,
+                           QStringLiteral("avanca 0 ") + gerandoPedidos,
+                           QStringLiteral("avanca 1 ") + gerandoPedidos,
                            QStringLiteral("avanca 2 ") + gerandoPedidos, QStringLiteral("termina")}));
 }
 

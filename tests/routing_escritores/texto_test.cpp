@@ -16,25 +16,26 @@ struct CasoCampo {
 class FormataCampoTeste : public ::testing::TestWithParam<CasoCampo> {};
 
 TEST_P(FormataCampoTeste, PreencheECorta) {
-    const CasoCampo& caso = GetParam();
+    const CasoCampo &caso = GetParam();
     EXPECT_EQ(FormataCampo(caso.valor, QLatin1Char(caso.tipo), caso.largura), caso.esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FormataCampoTeste,
-    ::testing::Values(CasoCampo{"abc", 'A', 5, "abc  "},                    // text filled with blanks on the right
-                      CasoCampo{"  abc\t\r\n", 'A', 5, "abc  "},            // blanks and control characters trimmed
+    ::testing::Values(CasoCampo{"abc", 'A', 5, "abc  "},         // text filled with blanks on the right
+                      CasoCampo{"  abc\t\r\n", 'A', 5, "abc  "}, // blanks and control characters trimmed
                       CasoCampo{QString(QChar(1)) + "ab" + QChar(0x1f), 'A', 4, "ab  "},
-                      CasoCampo{"12", 'N', 5, "00012"},                      // numbers filled with zeros on the left
+                      CasoCampo{"12", 'N', 5, "00012"}, // numbers filled with zeros on the left
                       CasoCampo{" 1.50 ", 'N', 7, "0001.50"},
-                      CasoCampo{"1234567.89", 'N', 9, "1234567.8"},          // too long: right-hand end lost, numbers too
+                      CasoCampo{"1234567.89", 'N', 9,
+                                "1234567.8"}, // too long: right-hand end lost, numbers too
                       CasoCampo{"abcdef", 'A', 3, "abc"},
-                      CasoCampo{"123", 'N', 3, "123"},                       // already as wide: unchanged
-                      CasoCampo{"", 'N', 4, "0000"},                         // empty numeric: zeros
-                      CasoCampo{"", 'A', 3, "   "},                          // empty text: blanks
-                      CasoCampo{"   ", 'N', 3, "000"},                       // a blank filler of kind N: zeros
-                      CasoCampo{"a  b", 'A', 5, "a  b "},                    // inner blanks stay
-                      CasoCampo{"xyz", 'X', 2, "xy"}));                      // other kinds are only cut
+                      CasoCampo{"123", 'N', 3, "123"},    // already as wide: unchanged
+                      CasoCampo{"", 'N', 4, "0000"},      // empty numeric: zeros
+                      CasoCampo{"", 'A', 3, "   "},       // empty text: blanks
+                      CasoCampo{"   ", 'N', 3, "000"},    // a blank filler of kind N: zeros
+                      CasoCampo{"a  b", 'A', 5, "a  b "}, // inner blanks stay
+                      CasoCampo{"xyz", 'X', 2, "xy"}));   // other kinds are only cut
 
 struct CasoLimpeza {
     QString valor;
@@ -45,27 +46,27 @@ struct CasoLimpeza {
 class LimpaTextoTeste : public ::testing::TestWithParam<CasoLimpeza> {};
 
 TEST_P(LimpaTextoTeste, TrocaLetrasERemoveSimbolos) {
-    const CasoLimpeza& caso = GetParam();
+    const CasoLimpeza &caso = GetParam();
     EXPECT_EQ(LimpaTexto(caso.valor, caso.removeSimbolos), caso.esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, LimpaTextoTeste,
-    ::testing::Values(
-        // the whole letter table, in its order
-        CasoLimpeza{"áàãâäÁÀÃÂÄéèÉÈíìÍÌóòöõôÓÒÖÕÔúùüÚÙÜçÇñÑ", true, "aaaaaAAAAAeeEEiiIIoooooOOOOOuuuUUUcCnN"},
-        // letters outside the table stay
-        CasoLimpeza{"êÊîÎûÛëý", false, "êÊîÎûÛëý"},
-        // the whole deletion list
-        CasoLimpeza{"<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆø£Øƒªº¿®½¼ßµþýÝ", true, ""},
-        // an ampersand between blanks leaves both blanks
-        CasoLimpeza{"AÇOUGUE SÃO JOÃO & FILHOS", true, "ACOUGUE SAO JOAO  FILHOS"},
-        // the comma between street and number goes
-        CasoLimpeza{"Rua Ângelo Útil,45", true, "Rua Angelo Util45"},
-        // hyphen, full stop, slash, apostrophe and digits stay
-        CasoLimpeza{"D'Ávila-Sá 12/3.", true, "D'Avila-Sa 12/3."},
-        // without the flag only the letters change
-        CasoLimpeza{"a&b,ção", false, "a&b,cao"}));
+INSTANTIATE_TEST_SUITE_P(Casos, LimpaTextoTeste,
+                         ::testing::Values(
+                             // the whole letter table, in its order
+                             CasoLimpeza{"áàãâäÁÀÃÂÄéèÉÈíìÍÌóòöõôÓÒÖÕÔúùüÚÙÜçÇñÑ", true,
+                                         "aaaaaAAAAAeeEEiiIIoooooOOOOOuuuUUUcCnN"},
+                             // letters outside the table stay
+                             CasoLimpeza{"êÊîÎûÛëý", false, "êÊîÎûÛëý"},
+                             // the whole deletion list
+                             CasoLimpeza{"<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆø£Øƒªº¿®½¼ßµþýÝ", true, ""},
+                             // an ampersand between blanks leaves both blanks
+                             CasoLimpeza{"AÇOUGUE SÃO JOÃO & FILHOS", true, "ACOUGUE SAO JOAO  FILHOS"},
+                             // the comma between street and number goes
+                             CasoLimpeza{"Rua Ângelo Útil,45", true, "Rua Angelo Util45"},
+                             // hyphen, full stop, slash, apostrophe and digits stay
+                             CasoLimpeza{"D'Ávila-Sá 12/3.", true, "D'Avila-Sa 12/3."},
+                             // without the flag only the letters change
+                             CasoLimpeza{"a&b,ção", false, "a&b,cao"}));
 
 TEST(EspacosTeste, DaNBrancos) {
     EXPECT_EQ(Espacos(0), QString());
@@ -73,8 +74,10 @@ TEST(EspacosTeste, DaNBrancos) {
 }
 
 TEST(TrocaCaractereTeste, TrocaTodasAsOcorrencias) {
-    EXPECT_EQ(TrocaCaractere(QStringLiteral("1.234.5"), QLatin1Char('.'), QLatin1Char(',')), QStringLiteral("1,234,5"));
-    EXPECT_EQ(TrocaCaractere(QStringLiteral("abc"), QLatin1Char('.'), QLatin1Char(',')), QStringLiteral("abc"));
+    EXPECT_EQ(TrocaCaractere(QStringLiteral("1.234.5"), QLatin1Char('.'), QLatin1Char(',')),
+              QStringLiteral("1,234,5"));
+    EXPECT_EQ(TrocaCaractere(QStringLiteral("abc"), QLatin1Char('.'), QLatin1Char(',')),
+              QStringLiteral("abc"));
 }
 
 struct CasoNumero {
@@ -86,32 +89,27 @@ struct CasoNumero {
 class NumeroMascaraTeste : public ::testing::TestWithParam<CasoNumero> {};
 
 TEST_P(NumeroMascaraTeste, ComoAMascaraDoBanco) {
-    const CasoNumero& caso = GetParam();
-    EXPECT_EQ(NumeroMascara(caso.valor, caso.casas, QLatin1Char(',')), caso.esperado) << caso.valor.toString().toStdString();
+    const CasoNumero &caso = GetParam();
+    EXPECT_EQ(NumeroMascara(caso.valor, caso.casas, QLatin1Char(',')), caso.esperado)
+        << caso.valor.toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, NumeroMascaraTeste,
-    ::testing::Values(CasoNumero{0.5, 2, ",50"},                 // no digit before the separator below 1
-                      CasoNumero{1234.5, 2, "1234,50"},
-                      CasoNumero{1234567.89, 2, "1234567,89"},
-                      CasoNumero{0.0, 2, "0,00"},                 // zero keeps its zero
-                      CasoNumero{QVariant(qlonglong(0)), 3, "0,000"},
-                      CasoNumero{QVariant(qlonglong(12000)), 2, "12000,00"},
-                      CasoNumero{2.675, 2, "2,68"},               // half away from zero on the decimal value
-                      CasoNumero{9.995, 2, "10,00"},
-                      CasoNumero{0.005, 2, ",01"},
-                      CasoNumero{0.004, 2, ",00"},                // non-zero value rounded to zero: no leading zero
-                      CasoNumero{0.1 + 0.2, 2, ",30"},
-                      CasoNumero{-3.5, 2, "-3,50"},
-                      CasoNumero{-0.5, 2, "-,50"},
-                      CasoNumero{0.5, 3, ",500"},
-                      CasoNumero{2.75, 3, "2,750"},
-                      CasoNumero{1234.5678, 3, "1234,568"},
-                      CasoNumero{QVariant(QStringLiteral("1234.5000")), 2, "1234,50"}, // decimal text from the database
-                      CasoNumero{9999999999999.0, 2, "9999999999999,00"}, // 13 integer digits fit
-                      CasoNumero{1e14, 2, "#################"},  // does not fit 13 integer digits
-                      CasoNumero{QVariant(), 2, ""}));            // null: empty
+    ::testing::Values(
+        CasoNumero{0.5, 2, ",50"}, // no digit before the separator below 1
+        CasoNumero{1234.5, 2, "1234,50"}, CasoNumero{1234567.89, 2, "1234567,89"},
+        CasoNumero{0.0, 2, "0,00"}, // zero keeps its zero
+        CasoNumero{QVariant(qlonglong(0)), 3, "0,000"}, CasoNumero{QVariant(qlonglong(12000)), 2, "12000,00"},
+        CasoNumero{2.675, 2, "2,68"}, // half away from zero on the decimal value
+        CasoNumero{9.995, 2, "10,00"}, CasoNumero{0.005, 2, ",01"},
+        CasoNumero{0.004, 2, ",00"}, // non-zero value rounded to zero: no leading zero
+        CasoNumero{0.1 + 0.2, 2, ",30"}, CasoNumero{-3.5, 2, "-3,50"}, CasoNumero{-0.5, 2, "-,50"},
+        CasoNumero{0.5, 3, ",500"}, CasoNumero{2.75, 3, "2,750"}, CasoNumero{1234.5678, 3, "1234,568"},
+        CasoNumero{QVariant(QStringLiteral("1234.5000")), 2, "1234,50"}, // decimal text from the database
+        CasoNumero{9999999999999.0, 2, "9999999999999,00"},              // 13 integer digits fit
+        CasoNumero{1e14, 2, "#################"},                        // does not fit 13 integer digits
+        CasoNumero{QVariant(), 2, ""}));                                 // null: empty
 
 TEST(NumeroMascaraTeste, UsaOSeparadorPedido) {
     EXPECT_EQ(NumeroMascara(0.5, 2, QLatin1Char('.')), QStringLiteral(".50"));
@@ -149,7 +147,8 @@ TEST(TextoValorTeste, ComoOCampoTexto) {
 // workstation would otherwise write other separators into the routing files).
 TEST(NumerosTeste, IndependemDoLocalDaMaquina) {
     const QLocale anterior;
-    for (const QLocale& local : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    for (const QLocale &local :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         QLocale::setDefault(local);
         std::setlocale(LC_ALL, local.name().toLatin1() + ".UTF-8");
         EXPECT_EQ(NumeroMascara(1234.5, 2, QLatin1Char('.')), QStringLiteral("1234.50"));
