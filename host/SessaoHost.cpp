@@ -118,11 +118,13 @@ int executaNaBiblioteca(const EnderecoBase& endereco, qint64 desvioRelogio, cons
 
     const bool console = comando.value(0) == QLatin1String("console");
     std::unique_ptr<Interacao> interacao;
+    InteracaoRoteirizada* lote = nullptr;
     if (console) {
         interacao = std::make_unique<InteracaoQt>();
     } else {
         auto roteirizada = std::make_unique<InteracaoRoteirizada>(stdout);
         roteirizada->defineRespostaPadrao(opcoes.sim);
+        lote = roteirizada.get();
         interacao = std::move(roteirizada);
     }
 
@@ -145,5 +147,8 @@ int executaNaBiblioteca(const EnderecoBase& endereco, qint64 desvioRelogio, cons
     if (console && !opcoes.modal)
         QApplication::exec(); // the modeless console lives until its window is closed
     biblioteca.libExit();
+    // An action that showed an error did not do what it was asked.
+    if (lote && lote->houveErro() && sessao.resultadoLote == 0)
+        return 1;
     return sessao.resultadoLote;
 }

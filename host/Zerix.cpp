@@ -34,6 +34,20 @@ Comandos do Zerix:
                             abre a Integração Roteirização (comando padrão)
 
 Ações da Integração Roteirização (sem janela; mensagens na saída como INFO:, AVISO:, ERRO:, PERGUNTA:):
+  pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados|inconsistentes] [--json]
+                            lista os pedidos como o console depois de "Localizar"
+  gerar [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--sim]
+                            marca os pedidos e gera a remessa
+  carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,... | --todos) [--sim]
+  carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]
+  carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA
+                            carga inicial de produtos, veículos ou clientes
+  retorno [--empresa N] [--arquivo CAMINHO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]
+                            processa o retorno do roteirizador
+  roteirizados [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--json]
+  desfazer [--empresa N] --retorno ID [--sim]
+  romaneios [--empresa N] --retorno ID [--json]
+  crossdocking marcar|desmarcar [--empresa N] --romaneio N
   --sim                     responde Sim às perguntas (sem ela: Não)
 
 Saída: 0 a ação terminou e fez o que foi pedido, 1 falhou, 2 uso incorreto.

@@ -54,6 +54,8 @@ QStringList argumentosLote(const ZerixSessao* sessao) {
 void mostraModal(TF_IntegracaoPedidosRoteirizacao* console, Interacao& interacao) {
     const QStringList lote = argumentosLote(sessaoHost);
     if (!lote.isEmpty()) {
+        // An exception that escapes the action is a failure of the batch, whatever it returned.
+        sessaoHost->resultadoLote = 1;
         sessaoHost->resultadoLote = ExecutaComandoLote(*console, lote, interacao);
         return;
     }
