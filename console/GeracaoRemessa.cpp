@@ -7,7 +7,6 @@
 #include "routing/EscritoresRemessa.h"
 
 #include <QHash>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -423,18 +422,10 @@ int GeracaoRemessa::MarcaPedidosSelecionados(const SelecaoLista& selecao, int ch
     return marcados;
 }
 
-template <typename Pedido>
-void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido>& pedidos, const QString& arquivo) {
-    QList<PedidoIntegracao> registros;
-    registros.reserve(pedidos.tamanho());
-    for (const auto& entrada : pedidos)
-        registros.append(integracaoDe(entrada.texto, entrada.registro));
-    auto atualiza = qScopeGuard([this] {
-        if (atualizaListas_)
-            atualizaListas_();
-    });
-    const BancoDados& banco = console_.banco;
-    // The rows of one file are recorded together or not at all.
+namespace {
+
+// Upserts the integration rows of one file: the rows of a file are recorded together or not at all.
+void gravaIntegracaoPedidos(const BancoDados& banco, const QList<PedidoIntegracao>& registros, const QString& arquivo) {
     Transacao transacao(banco);
     Consulta atualizacao(banco, kSqlAtualizaPedidoIntegracao);
     Consulta insercao(banco, kSqlInserePedidoIntegracao);
@@ -456,6 +447,29 @@ void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido>& pedidos,
             .executa();
     }
     transacao.confirma();
+}
+
+} // namespace
+
+template <typename Pedido>
+void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido>& pedidos, const QString& arquivo) {
+    QList<PedidoIntegracao> registros;
+    registros.reserve(pedidos.tamanho());
+    for (const auto& entrada : pedidos)
+        registros.append(integracaoDe(entrada.texto, entrada.registro));
+    // The lists are refreshed whatever happened; after a failure its own error is the one to report.
+    try {
+        gravaIntegracaoPedidos(console_.banco, registros, arquivo);
+    } catch (...) {
+        try {
+            if (atualizaListas_)
+                atualizaListas_();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    if (atualizaListas_)
+        atualizaListas_();
 }
 
 template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRoteirizador>&, const QString&);

@@ -2,6 +2,7 @@
 
 #include "console/LotePedidos.h"
 #include "console/LoteCarga.h"
+#include "console/LoteRemessa.h"
 #include "console/LoteRetorno.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/interacao/Interacao.h"
@@ -24,6 +25,7 @@ const std::map<QString, ComandoLote>& comandos() {
         {QStringLiteral("desfazer"), LoteDesfazer},
         {QStringLiteral("romaneios"), LoteRomaneios},
         {QStringLiteral("crossdocking"), LoteCrossDocking},
+        {QStringLiteral("gerar"), LoteGerar},
     };
     return tabela;
 }

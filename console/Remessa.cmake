@@ -12,3 +12,10 @@ target_link_libraries(zerix_remessa
   PRIVATE zerix_routing zerix_planilha zerix_texto)
 
 target_link_libraries(zerix_console PUBLIC zerix_remessa)
+
+# The console's side: "&Gerar" over the grids, and the batch command "gerar".
+target_sources(zerix_console PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/GeracaoRemessaConsole.h
+  ${CMAKE_CURRENT_LIST_DIR}/GeracaoRemessaConsole.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoteRemessa.h
+  ${CMAKE_CURRENT_LIST_DIR}/LoteRemessa.cpp)

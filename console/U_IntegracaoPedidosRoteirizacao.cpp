@@ -1,6 +1,7 @@
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 
 #include "console/ColunasConsole.h"
+#include "console/GeracaoRemessaConsole.h"
 #include "platform/grade/GradeDados.h"
 #include "plugin/ManipuladorExcecao.h"
 #include "plugin/U_Datamodule_Library.h"
@@ -629,7 +630,9 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
 // ------------------------------------------------------------------------------------------------
 // Built with the actions of their own units; wired and waiting.
 
-void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {}
+void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
+    protegido([this] { GeraRemessaNoConsole(*this); });
+}
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {}
 void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {}
 void TF_IntegracaoPedidosRoteirizacao::CarregaClientesCarga() {}

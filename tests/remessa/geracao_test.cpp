@@ -229,6 +229,22 @@ TEST_P(Geracao, RoteirizadorQueNaoConsegueGravarFalhaSemRegistrarNada) {
     EXPECT_FALSE(progresso_.visivel());
 }
 
+// An order that cannot be recorded (no number) after the file went out: none of the file's orders
+// is recorded, the lists are refreshed all the same, the error reaches the caller.
+TEST_P(Geracao, FalhaAoRegistrarNaoDeixaRegistroParcialEAtualizaAsListas) {
+    interacao_.defineRespostaPadrao(true);
+    ConsoleRemessa c = console(1);
+    c.pendentes = selecao(pedidosPadrao());
+    c.pendentes.linhasMostradas[2].insert(QStringLiteral("SEQUENCIAL_PEDIDO"), QVariant());
+
+    EXPECT_THROW(gera(c), Erro);
+
+    EXPECT_TRUE(pedidosIntegrados().isEmpty());
+    EXPECT_EQ(atualizacoes_, 1);
+    EXPECT_FALSE(progresso_.visivel());
+    EXPECT_EQ(arquivos(pasta_.path(), QStringLiteral("PED*")).size(), 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layout 2: Visilog workbooks
 

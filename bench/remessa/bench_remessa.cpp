@@ -1,0 +1,411 @@
+// bench_remessa: a PathFind remessa (layout 3) of many ticked orders, pressed on the real console
+// (hidden, offscreen): the grid's ticks read, the key list filled, the customer, product and
+// order files written, every order recorded, the lists refreshed, the progress panel moving.
+//
+// The same run's statements are then replayed as bare SQL in the sqlite3 shell, on a copy of the
+// base as it was before the run, with the schema files attached as the host attaches them and the
+// host's routines loaded as an extension. The ratio of the two times says what the plug-in adds
+// on top of the database work.
+//
+//   bench_remessa [--pedidos N] [--itens I] [--clientes C] [--manter]
+//
+// Statements are captured by interposing sqlite3_step: only the statements the plug-in runs are
+// replayed, not those the host's routines run inside them (the shell runs those by itself).
+#include "console/GeracaoRemessaConsole.h"
+#include "console/U_IntegracaoPedidosRoteirizacao.h"
+#include "host/BaseHost.h"
+#include "platform/grade/GradeDados.h"
+#include "platform/banco/Consulta.h"
+#include "platform/interacao/InteracaoRoteirizada.h"
+#include "platform/interacao/PastaExecucao.h"
+#include "plugin/U_Datamodule_Library.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// --- statement capture --------------------------------------------------------------------------
+
+bool gCapturando = false;
+int gProfundidade = 0;
+QFile* gRoteiro = nullptr;
+
+using FuncaoStep = int (*)(sqlite3_stmt*);
+
+FuncaoStep stepOriginal() {
+    static const auto original = reinterpret_cast<FuncaoStep>(dlsym(RTLD_NEXT, "sqlite3_step"));
+    return original;
+}
+
+void registraComando(sqlite3_stmt* comando) {
+    char* texto = sqlite3_expanded_sql(comando);
+    if (!texto)
+        return;
+    gRoteiro->write(texto);
+    gRoteiro->write(";\n");
+    sqlite3_free(texto);
+}
+
+} // namespace
+
+// Every sqlite3_step of the process comes through here (the executable exports it, so Qt's SQLite
+// driver and the host's routines call this one). A statement that starts while no other step is
+// running was run by the plug-in itself.
+extern "C" __attribute__((visibility("default"))) int sqlite3_step(sqlite3_stmt* comando) {
+    if (gCapturando && gProfundidade == 0 && !sqlite3_stmt_busy(comando))
+        registraComando(comando);
+    ++gProfundidade;
+    const int resultado = stepOriginal()(comando);
+    --gProfundidade;
+    return resultado;
+}
+
+namespace {
+
+// --- figures --------------------------------------------------------------------------------
+
+// Peak resident memory since the last reset, in KiB.
+qint64 picoMemoriaKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+qint64 memoriaAtualKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmRSS:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+double segundosCpu(int quem) {
+    rusage uso{};
+    getrusage(quem, &uso);
+    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+void zeraPicoMemoria() {
+    QFile limpa(QStringLiteral("/proc/self/clear_refs"));
+    if (limpa.open(QIODevice::WriteOnly))
+        limpa.write("5");
+}
+
+// --- fixture --------------------------------------------------------------------------------
+
+struct Tamanho {
+    int pedidos = 5000;
+    int itensPorPedido = 5;
+    int clientes = 1000;
+    int produtos = 200;
+};
+
+const QString kSqlEmpresa = QStringLiteral(
+    "INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (1, 'Distribuidora Bench Ltda', 'Bench')");
+const QString kSqlParametros = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS, CAMINHO_GRAVACAO_ARQUIVO_EXP, "
+    "ROTEIRIZAR_PEDIDOS_FILTRO, ROTEIRIZAR_PEDIDOS) VALUES (1, 3, :PASTA, 'E', 'L')");
+const QString kSqlEstado = QStringLiteral("INSERT INTO ZERIX_MAT.ESTADO (UF, NOME) VALUES ('SP', 'São Paulo')");
+const QString kSqlCategoria = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.CATEGORIA_PEDIDO (ID_CATEGORIA_PEDIDO, DESCRICAO, CONSULTA_SIT_CLIENTE_SEFAZ) VALUES (1, 'Venda', 0)");
+const QString kSqlRegiao =
+    QStringLiteral("INSERT INTO ZERIX_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (1, 'Capital')");
+const QString kSqlRepresentante = QStringLiteral(
+    "INSERT INTO ZERIX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (:R, :NOME, :NOME)");
+const QString kSqlEntidade =
+    QStringLiteral("INSERT INTO ZERIX_VEN.ENTIDADE (ID_ENTIDADE, NOME, TELEFONE) VALUES (:C, :NOME, :TELEFONE)");
+const QString kSqlCliente = QStringLiteral(
+    "INSERT INTO ZERIX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTASIA, CGC, ID_ENTIDADE, ENDERECO, NUMERO, "
+    "BAIRRO, CIDADE, UF, CEP, LATITUDE, LONGITUDE, SITUACAO, SEQUENCIAL_REGIAO_VENDA) VALUES (:C, :RAZAO, :FANTASIA, "
+    ":CGC, :C, :ENDERECO, :NUMERO, 'Centro', 'São Paulo', 'SP', '01310-100', '-23.5505', '-46.6333', 'A', 1)");
+const QString kSqlProduto = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, SITUACAO, QUANTIDADE_CAIXA, "
+    "PESO_BRUTO, PESO_LIQUIDO, CODIGO_UNIDADE_MEDIDA, TIPO_CLASSIFICACAO) VALUES (:P, :CODIGO, :DESCRICAO, 0, 12, "
+    ":BRUTO, :LIQUIDO, 'UN', :CLASSE)");
+const QString kSqlPedido = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, FECHADO, DATA_EMISSAO, "
+    "DATA_ENTREGA, CODIGO_CLIENTE, ID_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, OBSERVACAO) VALUES (:PED, :PED, 1, 'L', 1, "
+    ":EMISSAO, :ENTREGA, :C, 1, :R, :OBS)");
+const QString kSqlItem = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+    "EXPEDIDO, TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) VALUES (:ITEM, :PED, :P, :QTD, 0, 'U', :PESO, "
+    ":VALOR)");
+
+void criaFixture(const BancoDados& banco, const Tamanho& t, const QString& pastaExportacao, const QDate& hoje) {
+    Transacao transacao(banco);
+    Consulta::executa(banco, kSqlEmpresa);
+    Consulta::executa(banco, kSqlParametros, {{QStringLiteral(":PASTA"), pastaExportacao}});
+    Consulta::executa(banco, kSqlEstado);
+    Consulta::executa(banco, kSqlCategoria);
+    Consulta::executa(banco, kSqlRegiao);
+    for (int r = 1; r <= 20; ++r)
+        Consulta::executa(banco, kSqlRepresentante,
+                          {{QStringLiteral(":R"), r}, {QStringLiteral(":NOME"), QStringLiteral("Representação Nº %1").arg(r)}});
+    Consulta entidade(banco, kSqlEntidade);
+    Consulta cliente(banco, kSqlCliente);
+    for (int c = 1; c <= t.clientes; ++c) {
+        const QString nome = QStringLiteral("Comércio São José Nº %1 & Filhos Ltda").arg(c);
+        entidade.vincula(QStringLiteral(":C"), c).vincula(QStringLiteral(":NOME"), nome)
+            .vincula(QStringLiteral(":TELEFONE"), QStringLiteral("(11) 3333-%1").arg(c, 4, 10, QLatin1Char('0'))).executa();
+        cliente.vincula(QStringLiteral(":C"), c)
+            .vincula(QStringLiteral(":RAZAO"), nome)
+            .vincula(QStringLiteral(":FANTASIA"), QStringLiteral("São José %1").arg(c))
+            .vincula(QStringLiteral(":CGC"), QStringLiteral("12.345.%1/0001-90").arg(c, 3, 10, QLatin1Char('0')))
+            .vincula(QStringLiteral(":ENDERECO"), QStringLiteral("Avenida Presidente Juscelino Kubitschek"))
+            .vincula(QStringLiteral(":NUMERO"), QString::number(100 + c))
+            .executa();
+    }
+    Consulta produto(banco, kSqlProduto);
+    for (int p = 1; p <= t.produtos; ++p)
+        produto.vincula(QStringLiteral(":P"), p)
+            .vincula(QStringLiteral(":CODIGO"), QStringLiteral("PRD%1").arg(p, 5, 10, QLatin1Char('0')))
+            .vincula(QStringLiteral(":DESCRICAO"), QStringLiteral("Açúcar Cristal Especial pacote %1 kg").arg(p))
+            .vincula(QStringLiteral(":BRUTO"), 1.05 * p)
+            .vincula(QStringLiteral(":LIQUIDO"), 1.0 * p)
+            .vincula(QStringLiteral(":CLASSE"), p % 7 == 0 ? QStringLiteral("CCO") : QStringLiteral("GER"))
+            .executa();
+    Consulta pedido(banco, kSqlPedido);
+    Consulta item(banco, kSqlItem);
+    int sequencialItem = 0;
+    for (int i = 0; i < t.pedidos; ++i) {
+        const int numero = 100001 + i;
+        pedido.vincula(QStringLiteral(":PED"), numero)
+            .vincula(QStringLiteral(":EMISSAO"), hoje.addDays(-(i % 20)))
+            .vincula(QStringLiteral(":ENTREGA"), hoje.addDays(2))
+            .vincula(QStringLiteral(":C"), 1 + i % t.clientes)
+            .vincula(QStringLiteral(":R"), 1 + i % 20)
+            .vincula(QStringLiteral(":OBS"), QStringLiteral("Entregar pela manhã"))
+            .executa();
+        for (int k = 0; k < t.itensPorPedido; ++k)
+            item.vincula(QStringLiteral(":ITEM"), ++sequencialItem)
+                .vincula(QStringLiteral(":PED"), numero)
+                .vincula(QStringLiteral(":P"), 1 + (i * t.itensPorPedido + k) % t.produtos)
+                .vincula(QStringLiteral(":QTD"), 1 + k)
+                .vincula(QStringLiteral(":PESO"), 0.5 + k)
+                .vincula(QStringLiteral(":VALOR"), 9.9 + k)
+                .executa();
+    }
+    transacao.confirma();
+}
+
+bool copiaPasta(const QString& origem, const QString& destino) {
+    QDir().mkpath(destino);
+    for (const QString& nome : QDir(origem).entryList(QDir::Files))
+        if (!QFile::copy(QDir(origem).filePath(nome), QDir(destino).filePath(nome)))
+            return false;
+    return true;
+}
+
+// --- the run on the console ---------------------------------------------------------------------
+
+// Lets the panel repaint between steps, as the person's screen does.
+class InteracaoBench : public InteracaoRoteirizada {
+public:
+    void processaEventos() override { QCoreApplication::processEvents(); }
+};
+
+struct Medida {
+    double segundos = 0;
+    double segundosCpu = 0;
+    qint64 memoriaAntesKiB = 0;
+    qint64 picoKiB = 0;
+    ResultadoGeracao resultado = ResultadoGeracao::NadaMarcado;
+    int marcados = 0;
+};
+
+Medida geraNoConsole(const QString& pastaBase, const QDate& hoje, QFile* roteiro) {
+    Medida medida;
+    auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
+    TDataModule_Library modulo(nullptr);
+    modulo.Database1 = base->banco();
+    InteracaoBench interacao;
+    interacao.defineRespostaPadrao(true);
+    modulo.interacao = &interacao;
+    {
+        TF_IntegracaoPedidosRoteirizacao console(nullptr, modulo);
+        console.FormShow();
+        console.edtDataInicial->setDate(hoje.addDays(-30));
+        console.edtDataFinal->setDate(hoje);
+        console.pgPrincipal->setCurrentWidget(console.tabPedidos);
+        console.pgPedidos->setCurrentWidget(console.tabPedidoPendente);
+        console.B_LocalizarClick();
+        console.b_SelecionarTodosClick();
+        medida.marcados = console.grade(ListaPedidos::Pendentes)->quantidadeRegistros();
+
+        gRoteiro = roteiro;
+        gCapturando = roteiro != nullptr;
+        medida.memoriaAntesKiB = memoriaAtualKiB();
+        zeraPicoMemoria();
+        const double cpuAntes = segundosCpu(RUSAGE_SELF);
+        QElapsedTimer relogio;
+        relogio.start();
+        medida.resultado = GeraRemessaNoConsole(console);
+        medida.segundos = relogio.nsecsElapsed() / 1e9;
+        medida.segundosCpu = segundosCpu(RUSAGE_SELF) - cpuAntes;
+        medida.picoKiB = picoMemoriaKiB();
+        gCapturando = false;
+        gRoteiro = nullptr;
+    }
+    return medida;
+}
+
+// --- the same statements in the sqlite3 shell ------------------------------------------------
+
+QString preambuloShell(const QString& pastaBase, const QString& extensao) {
+    QString texto = QStringLiteral(".bail on\n.output /dev/null\n.load %1\n").arg(extensao);
+    for (const QString& esquema : BaseHost::esquemas())
+        texto += QStringLiteral("ATTACH DATABASE '%1' AS %2;\n").arg(QDir(pastaBase).filePath(esquema + QStringLiteral(".db")), esquema);
+    return texto;
+}
+
+struct TempoShell {
+    double segundos = -1;
+    double segundosCpu = -1;
+};
+
+TempoShell executaShell(const QString& pastaBase, const QString& roteiro) {
+    QProcess shell;
+    shell.setProgram(QStringLiteral("sqlite3"));
+    shell.setArguments({QStringLiteral("-batch"), QDir(pastaBase).filePath(QStringLiteral("ZERIX_BASE.db"))});
+    shell.setStandardInputFile(roteiro);
+    const double cpuAntes = segundosCpu(RUSAGE_CHILDREN);
+    QElapsedTimer relogio;
+    relogio.start();
+    shell.start();
+    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
+        std::fprintf(stderr, "sqlite3 falhou: %s\n", shell.readAllStandardError().constData());
+        return {};
+    }
+    return {relogio.nsecsElapsed() / 1e9, segundosCpu(RUSAGE_CHILDREN) - cpuAntes};
+}
+
+int contaIntegrados(const QString& pastaBase) {
+    auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
+    Consulta consulta(base->banco(), QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'"));
+    consulta.executa();
+    return consulta.proxima() ? consulta.valor(0).toInt() : -1;
+}
+
+const char* textoResultado(ResultadoGeracao resultado) {
+    return resultado == ResultadoGeracao::Gerada ? "gerada" : "NÃO GERADA";
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    garantePastaExecucao();
+    QApplication aplicacao(argc, argv);
+    Tamanho tamanho;
+    bool manter = false;
+    const QStringList argumentos = QCoreApplication::arguments();
+    for (int i = 1; i < argumentos.size(); ++i) {
+        if (argumentos[i] == QLatin1String("--pedidos") && i + 1 < argumentos.size())
+            tamanho.pedidos = argumentos[++i].toInt();
+        else if (argumentos[i] == QLatin1String("--itens") && i + 1 < argumentos.size())
+            tamanho.itensPorPedido = argumentos[++i].toInt();
+        else if (argumentos[i] == QLatin1String("--clientes") && i + 1 < argumentos.size())
+            tamanho.clientes = argumentos[++i].toInt();
+        else if (argumentos[i] == QLatin1String("--manter"))
+            manter = true;
+        else {
+            std::fprintf(stderr, "Uso: bench_remessa [--pedidos N] [--itens I] [--clientes C] [--manter]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir pasta;
+    pasta.setAutoRemove(!manter);
+    const QString extensao = QCoreApplication::applicationDirPath() + QStringLiteral("/libzerix_rotinas_sqlite.so");
+    const QDate hoje = QDate::currentDate();
+    const QString base0 = pasta.filePath(QStringLiteral("base0"));
+    {
+        auto base = BaseHost::cria(EnderecoBase{base0, {}});
+        criaFixture(base->banco(), tamanho, pasta.filePath(QStringLiteral("exportacao")), hoje);
+    }
+    const QString baseMedida = pasta.filePath(QStringLiteral("medida"));
+    const QString baseCaptura = pasta.filePath(QStringLiteral("captura"));
+    const QString baseShell = pasta.filePath(QStringLiteral("shell"));
+    const QString baseVazia = pasta.filePath(QStringLiteral("vazia"));
+    if (!copiaPasta(base0, baseMedida) || !copiaPasta(base0, baseCaptura) || !copiaPasta(base0, baseShell) ||
+        !copiaPasta(base0, baseVazia)) {
+        std::fprintf(stderr, "não foi possível copiar a base\n");
+        return 1;
+    }
+
+    const Medida medida = geraNoConsole(baseMedida, hoje, nullptr);
+
+    const QString roteiroShell = pasta.filePath(QStringLiteral("remessa.sql"));
+    QFile roteiro(roteiroShell);
+    if (!roteiro.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "não foi possível criar %s\n", qPrintable(roteiroShell));
+        return 1;
+    }
+    roteiro.write(preambuloShell(baseShell, extensao).toUtf8());
+    const Medida captura = geraNoConsole(baseCaptura, hoje, &roteiro);
+    roteiro.close();
+    const QString roteiroVazio = pasta.filePath(QStringLiteral("vazio.sql"));
+    QFile vazio(roteiroVazio);
+    if (!vazio.open(QIODevice::WriteOnly))
+        return 1;
+    vazio.write(preambuloShell(baseVazia, extensao).toUtf8());
+    vazio.close();
+
+    const TempoShell partidaShell = executaShell(baseVazia, roteiroVazio);
+    const TempoShell sqlShell = executaShell(baseShell, roteiroShell);
+    const int gravadosConsole = contaIntegrados(baseMedida);
+    const int gravadosShell = contaIntegrados(baseShell);
+    const double sqlPuro = sqlShell.segundos - partidaShell.segundos;
+    const double sqlPuroCpu = sqlShell.segundosCpu - partidaShell.segundosCpu;
+
+    QTextStream saida(stdout);
+    saida << QStringLiteral("Remessa PathFind (layout 3): %1 pedidos marcados, %2 itens, %3 clientes\n")
+                 .arg(medida.marcados)
+                 .arg(tamanho.pedidos * tamanho.itensPorPedido)
+                 .arg(tamanho.clientes);
+    saida << QStringLiteral("  geração no console (painel de progresso incluído): %1 s de relógio, %2 s de CPU (%3)\n")
+                 .arg(medida.segundos, 0, 'f', 3)
+                 .arg(medida.segundosCpu, 0, 'f', 3)
+                 .arg(QString::fromUtf8(textoResultado(medida.resultado)));
+    saida << QStringLiteral("  mesmos comandos SQL no shell sqlite3:              %1 s de relógio, %2 s de CPU "
+                            "(partida do shell descontada: %3 s)\n")
+                 .arg(sqlPuro, 0, 'f', 3)
+                 .arg(sqlPuroCpu, 0, 'f', 3)
+                 .arg(partidaShell.segundos, 0, 'f', 3);
+    saida << QStringLiteral("  razão geração / SQL puro:                          %1x no relógio, %2x na CPU (meta: até 2x)\n")
+                 .arg(sqlPuro > 0 ? medida.segundos / sqlPuro : 0.0, 0, 'f', 2)
+                 .arg(sqlPuroCpu > 0 ? medida.segundosCpu / sqlPuroCpu : 0.0, 0, 'f', 2);
+    saida << QStringLiteral("  memória: %1 MiB antes de gerar, pico de %2 MiB durante a geração\n")
+                 .arg(medida.memoriaAntesKiB / 1024.0, 0, 'f', 1)
+                 .arg(medida.picoKiB / 1024.0, 0, 'f', 1);
+    saida << QStringLiteral("  pedidos registrados: console %1, shell %2; execução capturada: %3\n")
+                 .arg(gravadosConsole)
+                 .arg(gravadosShell)
+                 .arg(QString::fromUtf8(textoResultado(captura.resultado)));
+    if (manter)
+        saida << QStringLiteral("  arquivos mantidos em %1\n").arg(pasta.path());
+    saida.flush();
+    return medida.resultado == ResultadoGeracao::Gerada && gravadosShell == gravadosConsole ? 0 : 1;
+}
