@@ -23,7 +23,7 @@ constexpr int kChavePedidosDaRota = 3;
 // A route file larger than this is not a route file (and would not fit a BLOB comfortably).
 constexpr qint64 kTamanhoMaximoArquivo = 256LL * 1024 * 1024;
 
-const QString kSqParametros = QStringLiteral(
+const QString kSqlParametros = QStringLiteral(
     "SELECT FRETE_PADRAO, ID_TIPO_DESPESA_PEDAGIO, ATUALIZAR_COORDENADAS_CLIENTE, ID_CATEGORIA_VIAGEM "
     "FROM ZERIX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
@@ -131,7 +131,7 @@ QString normalizaPlaca(const QString& placa, NormalizacaoPlaca normalizacao) {
 ParametrosImportacao leParametrosImportacao(const BancoDados& banco, int codigoEmpresa,
                                             const OpcoesImportacaoRotas& opcoes) {
     ParametrosImportacao parametros;
-    Consulta consulta(banco, kSqParametros);
+    Consulta consulta(banco, kSqlParametros);
     consulta.vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa).executa();
     if (consulta.proxima()) {
         parametros.fretePadrao = consulta.texto(QStringLiteral("FRETE_PADRAO"));
