@@ -1,0 +1,199 @@
+// "zerix pedidos" end to end: the real host and library as a child process on a base of each
+// database; the JSON read back, the text table, and the exit codes 0, 1 and 2.
+#include "tests/comum/BaseTeste.h"
+#include "tests/console/DadosTestePedidos.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+
+using namespace periodo_teste;
+
+struct Resultado {
+    int codigo = -1;
+    QString saida;
+    QString erros;
+};
+
+class LotePedidosTeste : public TesteComBase {
+protected:
+    void SetUp() override {
+        TesteComBase::SetUp();
+        dados_ = std::make_unique<DadosTestePedidos>(banco());
+        dados_->cadastros();
+    }
+
+    Resultado zerix(const QStringList& comando) {
+        QStringList argumentos = base().endereco().postgres()
+                                     ? QStringList{"--pg", base().endereco().conexaoPostgres}
+                                     : QStringList{"--base", base().endereco().pastaSqlite};
+        argumentos += comando;
+        QProcess processo;
+        processo.start(qEnvironmentVariable("ZERIX_BINARIOS") + "/bin/zerix", argumentos);
+        processo.waitForFinished(120000);
+        return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
+                QString::fromUtf8(processo.readAllStandardOutput()), QString::fromUtf8(processo.readAllStandardError())};
+    }
+
+    static QStringList periodo() { return {"--de", kInicio.toString("dd/MM/yyyy"), "--ate", kFim.toString("dd/MM/yyyy")}; }
+
+    DadosTestePedidos& dados() { return *dados_; }
+
+private:
+    std::unique_ptr<DadosTestePedidos> dados_;
+};
+
+TEST_P(LotePedidosTeste, JsonHoldsEveryColumnWithNumbersAsNumbersAndIsoDates) {
+    PedidoTeste p;
+    p.sequencial = 41;
+    p.comItem = false;
+    p.entrega = QDateTime(QDate(2025, 3, 20), QTime(14, 30));
+    dados().pedido(p);
+    ItemTeste item;
+    item.pedido = 41;
+    item.tipoUnidade = "P";
+    item.quantidade = 2.5;
+    item.pesoMedio = 1.2;
+    item.valorUnitario = 4;
+    dados().item(item);
+    PedidoTeste outro;
+    outro.sequencial = 42;
+    dados().pedido(outro);
+
+    const Resultado r = zerix(QStringList{"pedidos", "--empresa", "1", "--json"} + periodo());
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString() << r.saida.toStdString();
+    QJsonParseError erro{};
+    const QJsonDocument documento = QJsonDocument::fromJson(r.saida.toUtf8(), &erro);
+    ASSERT_EQ(erro.error, QJsonParseError::NoError) << r.saida.toStdString();
+    ASSERT_TRUE(documento.isArray());
+    const QJsonArray linhas = documento.array();
+    ASSERT_EQ(linhas.size(), 2);
+    const QJsonObject primeiro = linhas.at(0).toObject();
+    for (const char* coluna : {"SELECIONADO", "SEQUENCIAL_PEDIDO", "PEDIDO_INATIVO", "SITUACAO", "SITUACAO_SINTEGRA", "DATA_EMISSAO",
+                               "DATA_ENTREGA", "OBSERVACAO_PEDIDO", "TEMPO_SERVICO", "TOTAL_QTDE", "TOTAL_PESO", "VALOR_TOTAL",
+                               "CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF",
+                               "ESTADO", "CEP", "TELEFONE", "FAX", "ID_ENTRADA", "SEQUENCIAL_REGIAO_VENDA", "NOME",
+                               "SEQUENCIAL_ROMANEIO", "REPRESENTANTE", "CGC", "CODIGO_EMPRESA", "TIPO_PESSOA",
+                               "INSCRICAO_ESTADUAL", "E_MAIL", "CONTATO", "ID_INTEGRACAO_RAVEX", "CODIGO_REPRESENTANTE",
+                               "CONSULTA_SEFAZ", "DESCRICAO_TIPO_CLIENTE", "ID_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA"})
+        EXPECT_TRUE(primeiro.contains(coluna)) << coluna;
+    EXPECT_EQ(primeiro.value("SEQUENCIAL_PEDIDO").toInt(), 41);
+    EXPECT_TRUE(primeiro.value("SEQUENCIAL_PEDIDO").isDouble());
+    EXPECT_EQ(primeiro.value("SELECIONADO").toInt(-1), 0);
+    EXPECT_NEAR(primeiro.value("TOTAL_QTDE").toDouble(), 2.5 / 1.2, 1e-9);
+    EXPECT_DOUBLE_EQ(primeiro.value("TOTAL_PESO").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(primeiro.value("VALOR_TOTAL").toDouble(), 10);
+    EXPECT_EQ(primeiro.value("DATA_EMISSAO").toString(), "2025-03-15");
+    EXPECT_EQ(primeiro.value("DATA_ENTREGA").toString(), "2025-03-20");
+    EXPECT_EQ(primeiro.value("CEP").toString(), "01304001");
+    EXPECT_TRUE(primeiro.value("PEDIDO_INATIVO").isNull());
+    EXPECT_EQ(linhas.at(1).toObject().value("SEQUENCIAL_PEDIDO").toInt(), 42);
+}
+
+TEST_P(LotePedidosTeste, TextTableShowsTheGridsVisibleColumnsMasksAndFooter) {
+    PedidoTeste p;
+    p.sequencial = 7;
+    p.comItem = false;
+    dados().pedido(p);
+    ItemTeste item;
+    item.pedido = 7;
+    item.quantidade = 1234;
+    item.pesoMedio = 1.0005;
+    dados().item(item);
+
+    const Resultado r = zerix(QStringList{"pedidos"} + periodo());
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 3) << r.saida.toStdString();
+    for (const char* titulo : {"Pedido", "Romaneio", "Razão Social", "Nome Fantasia", "Bairro", "Cidade", "Vendedor",
+                               "Setor Entrega", "Emissão", "Entrega", "Peso", "Volumes", "Região Venda"})
+        EXPECT_TRUE(linhas[0].contains(QString::fromUtf8(titulo))) << titulo;
+    EXPECT_FALSE(linhas[0].contains("CEP"));
+    EXPECT_TRUE(linhas[1].startsWith("[ ]"));
+    EXPECT_TRUE(linhas[1].contains("MERCADO CENTRAL LTDA"));
+    EXPECT_TRUE(linhas[1].contains("15/03/2025"));
+    EXPECT_TRUE(linhas[1].contains("1.234,62"));
+    EXPECT_TRUE(linhas[2].startsWith("Total"));
+    EXPECT_TRUE(linhas[2].contains("1.234,62"));
+    // The weight is the widest cell of its column: it starts where the heading does.
+    EXPECT_EQ(linhas[1].indexOf("1.234,62"), linhas[0].indexOf("Peso"));
+}
+
+TEST_P(LotePedidosTeste, ListOptionPicksTheSentOrTheInconsistentList) {
+    PedidoTeste enviado;
+    enviado.sequencial = 1;
+    dados().pedido(enviado);
+    dados().integracao(1, "E", "REMESSA_PEDIDO_01.txt");
+    PedidoTeste bloqueado;
+    bloqueado.sequencial = 2;
+    bloqueado.sintegra = "B";
+    dados().pedido(bloqueado);
+
+    const Resultado enviados = zerix(QStringList{"pedidos", "--lista", "enviados", "--json"} + periodo());
+    ASSERT_EQ(enviados.codigo, 0) << enviados.erros.toStdString();
+    const QJsonArray e = QJsonDocument::fromJson(enviados.saida.toUtf8()).array();
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_EQ(e.at(0).toObject().value("NOME_ARQUIVO").toString(), "REMESSA_PEDIDO_01.txt");
+
+    const Resultado inconsistentes = zerix(QStringList{"pedidos", "--lista", "inconsistentes"} + periodo());
+    ASSERT_EQ(inconsistentes.codigo, 0);
+    EXPECT_TRUE(inconsistentes.saida.contains("Bloqueado na SEFAZ")) << inconsistentes.saida.toStdString();
+    EXPECT_TRUE(inconsistentes.saida.contains("Motivo"));
+}
+
+TEST_P(LotePedidosTeste, FailuresExitOneWithTheErrorDialogsText) {
+    PedidoTeste p;
+    p.sequencial = 1;
+    p.comItem = false;
+    dados().pedido(p);
+    ItemTeste semPeso;
+    semPeso.pedido = 1;
+    semPeso.produto = 5;
+    semPeso.tipoUnidade = "P";
+    semPeso.pesoMedio = QVariant();
+    dados().item(semPeso);
+
+    const Resultado divisao = zerix(QStringList{"pedidos", "--json"} + periodo());
+    EXPECT_EQ(divisao.codigo, 1);
+    EXPECT_TRUE(divisao.saida.contains(
+        QStringLiteral("ERRO: Divisão por zero: verifique se há quantidade, peso ou fator igual a zero nos dados.")))
+        << divisao.saida.toStdString();
+    EXPECT_FALSE(divisao.saida.contains("["));
+
+    const Resultado semEmpresa = zerix(QStringList{"pedidos", "--empresa", "9"} + periodo());
+    EXPECT_EQ(semEmpresa.codigo, 1);
+    EXPECT_TRUE(semEmpresa.saida.contains("ERRO: A empresa 9 não existe ou o usuário não tem permissão para ela."))
+        << semEmpresa.saida.toStdString();
+}
+
+TEST_P(LotePedidosTeste, WrongUsageExitsTwoWithAPortugueseMessage) {
+    struct Caso {
+        QStringList argumentos;
+        QString mensagem;
+    };
+    const QList<Caso> casos{
+        {{"pedidos"}, "Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA."},
+        {{"pedidos", "--de", "01/03/2025"}, "Informe o período"},
+        {{"pedidos", "--de", "2025-03-01", "--ate", "31/03/2025"}, "Data inválida em --de"},
+        {{"pedidos", "--de", "31/02/2025", "--ate", "31/03/2025"}, "Data inválida em --de"},
+        {{"pedidos", "--de", "01/03/2025", "--ate"}, "Data inválida em --ate"},
+        {{"pedidos", "--de", "01/03/2025", "--ate", "31/03/2025", "--lista", "todos"},
+         "--lista espera pendentes, enviados ou inconsistentes."},
+        {{"pedidos", "--de", "01/03/2025", "--ate", "31/03/2025", "--csv"}, "Opção desconhecida de pedidos: --csv"},
+        {{"pedidos", "--empresa", "x", "--de", "01/03/2025", "--ate", "31/03/2025"}, "--empresa espera o código"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
+        const Resultado r = zerix(caso.argumentos);
+        EXPECT_EQ(r.codigo, 2);
+        EXPECT_TRUE(r.erros.contains(caso.mensagem)) << r.erros.toStdString();
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    }
+}
+
+ZERIX_EM_TODOS_OS_BANCOS(LotePedidosTeste);
+
+} // namespace
