@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -253,5 +255,35 @@ TEST_P(DialogoErro, ExportacaoRecusadaChegaPeloDialogo) {
 }
 
 ZERIX_EM_TODOS_OS_BANCOS(DialogoErro);
+
+// With nothing to list the clean-up still runs: PostgreSQL shows it, since its statement-level
+// triggers fire on a DELETE of no rows and the host's routine can be wrapped to leave a mark.
+class DialogoErroPostgres : public DialogoErro {
+protected:
+    // DDL goes unprepared: the driver prepares only plain statements.
+    void ddl(const QString& sql) {
+        QSqlQuery consulta(banco().conexao());
+        ASSERT_TRUE(consulta.exec(sql)) << consulta.lastError().text().toStdString();
+    }
+};
+
+TEST_P(DialogoErroPostgres, CtbOnlineSemInconsistenciasAindaZeraEApaga) {
+    ddl(QStringLiteral("CREATE TABLE zerix_fis.passos_teste (passo varchar)"));
+    ddl(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION zerix_fis.pkg_inconsistencia_contabil_zera_inconsistencia() RETURNS void "
+        "LANGUAGE plpgsql AS $$ BEGIN DELETE FROM zerix_fis.inconsistencia_contabil_pendente; "
+        "INSERT INTO zerix_fis.passos_teste VALUES ('zera'); END $$"));
+    ddl(QStringLiteral("CREATE FUNCTION zerix_fis.marca_apagou() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                           "BEGIN INSERT INTO zerix_fis.passos_teste VALUES ('apaga'); RETURN NULL; END $$"));
+    ddl(QStringLiteral("CREATE TRIGGER marca_apagou AFTER DELETE ON zerix_fis.inconsistencia_contabilizacao "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION zerix_fis.marca_apagou()"));
+    QList<JanelaVista> vistas;
+    observaJanela(vistas);
+    dialogo->Translate(nullptr, Erro(QStringLiteral("erro CTB_ONLINE")));
+    EXPECT_TRUE(vistas.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT string_agg(passo, ',') FROM zerix_fis.passos_teste")).toString(), QStringLiteral("zera,apaga"));
+}
+
+ZERIX_SO_NO_POSTGRES(DialogoErroPostgres);
 
 } // namespace
