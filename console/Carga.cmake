@@ -11,3 +11,8 @@ target_sources(zerix_console PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LoteCarga.h
   ${CMAKE_CURRENT_LIST_DIR}/LoteCarga.cpp)
 target_link_libraries(zerix_console PUBLIC zerix_carga)
+
+# The tab on the console's widgets.
+target_sources(zerix_console PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CargaInicialConsole.h
+  ${CMAKE_CURRENT_LIST_DIR}/CargaInicialConsole.cpp)

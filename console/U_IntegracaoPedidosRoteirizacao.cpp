@@ -1,5 +1,6 @@
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 
+#include "console/CargaInicialConsole.h"
 #include "console/ColunasConsole.h"
 #include "console/GeracaoRemessaConsole.h"
 #include "platform/grade/GradeDados.h"
@@ -114,6 +115,7 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* dono
     });
 
     // FormCreate: start on "Pendentes".
+    cargaInicial_ = new CargaInicialConsole(*this);
     pgPedidos->setCurrentWidget(tabPedidoPendente);
 }
 
@@ -634,18 +636,18 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
     protegido([this] { GeraRemessaNoConsole(*this); });
 }
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {}
-void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {}
-void TF_IntegracaoPedidosRoteirizacao::CarregaClientesCarga() {}
+void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() { cargaInicial_->pgCargaInicialChange(); }
+void TF_IntegracaoPedidosRoteirizacao::CarregaClientesCarga() { cargaInicial_->CarregaClientesCarga(); }
 void TF_IntegracaoPedidosRoteirizacao::ReabreRetornos() {}
 void TF_IntegracaoPedidosRoteirizacao::btnVisualizarDetalhesClick() {}
 void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {}
 void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosVeiculosClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosVeiculosClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {}
-void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {}
+void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick() { cargaInicial_->btnSelecionarTodosProdutosClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick() { cargaInicial_->btnDesmarcarTodosProdutosClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick() { cargaInicial_->btnInverterSelecaoProdutosClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() { cargaInicial_->btnCargaProdutosClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosVeiculosClick() { cargaInicial_->btnSelecionarTodosVeiculosClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosVeiculosClick() { cargaInicial_->btnDesmarcarTodosVeiculosClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() { cargaInicial_->btnInverterSelecaoVeiculosClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() { cargaInicial_->btnCargaVeiculosClick(); }
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() { cargaInicial_->SpeedButton2Click(); }

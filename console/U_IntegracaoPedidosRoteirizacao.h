@@ -15,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QTabWidget;
 class QToolButton;
+class CargaInicialConsole;
 class TDataModule_Library;
 
 // The routing integration console: the company and the period, the order lists by integration
@@ -186,4 +187,5 @@ private:
     EstadoLista enviados_;
     EstadoLista inconsistentes_;
     QElapsedTimer ultimaPintura_;
+    CargaInicialConsole* cargaInicial_ = nullptr; // "Carga Inicial"
 };

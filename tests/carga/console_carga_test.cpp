@@ -1,0 +1,109 @@
+// The "Carga Inicial" tab on the real console form: lists opened by entering their sub-tabs, the
+// tick buttons over the rows the grid shows, and the three "Gerar Carga" buttons.
+#include "console/U_IntegracaoPedidosRoteirizacao.h"
+#include "platform/grade/GradeDados.h"
+#include "platform/interacao/InteracaoRoteirizada.h"
+#include "plugin/U_Datamodule_Library.h"
+#include "tests/comum/BaseTeste.h"
+#include "tests/routing_escritores/CenarioRemessa.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class ConsoleCarga : public TesteComBase {
+protected:
+    void SetUp() override {
+        TesteComBase::SetUp();
+        ASSERT_TRUE(temporaria_.isValid());
+        pasta_ = temporaria_.path() + QStringLiteral("/carga");
+        criaCenarioRemessa(banco(), 3, pasta_);
+        modulo_ = std::make_unique<TDataModule_Library>(nullptr);
+        modulo_->Database1 = banco();
+        modulo_->interacao = &interacao_;
+        console_ = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(nullptr, *modulo_);
+        console_->FormShow();
+        ASSERT_TRUE(console_->selecionaEmpresa(1));
+        console_->pgPrincipal->setCurrentWidget(console_->tbCargaInicial);
+    }
+    void TearDown() override {
+        console_.reset();
+        modulo_.reset();
+        TesteComBase::TearDown();
+    }
+
+    QStringList arquivos() const { return QDir(pasta_).entryList(QDir::Files, QDir::Name); }
+    QString arquivo(const QString &prefixo) const {
+        return pasta_ + QLatin1Char('/') + prefixo + QLatin1Char('-') + dataArquivo(banco()) +
+               QStringLiteral(".txt");
+    }
+
+    QTemporaryDir temporaria_;
+    QString pasta_;
+    InteracaoRoteirizada interacao_;
+    std::unique_ptr<TDataModule_Library> modulo_;
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> console_;
+};
+
+TEST_P(ConsoleCarga, ProdutosMarcadosNaGrade) {
+    console_->pgCargaInicial->setCurrentWidget(console_->tbVeiculos);
+    console_->pgCargaInicial->setCurrentWidget(console_->tbProdutos);
+    GradeDados &grade = *console_->cxGridProdutos;
+    ASSERT_EQ(grade.quantidadeRegistros(), 4); // opened by entering the sub-tab
+    for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro) {
+        const int familia = grade.valor(registro, QStringLiteral("CODIGO_FAMILIA")).toInt();
+        const int grupo = grade.valor(registro, QStringLiteral("CODIGO_GRUPO")).toInt();
+        if ((familia == 1 && grupo == 1) || (familia == 2 && grupo == 2))
+            grade.defineValor(registro, QStringLiteral("SELECIONADO"), 1);
+    }
+    interacao_.respondeSim(true);
+
+    console_->btnCargaProdutosClick();
+
+    EXPECT_EQ(interacao_.textos(),
+              (QStringList{QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?"),
+                           QStringLiteral("Arquivo gerado com sucesso!")}));
+    EXPECT_EQ(conteudo(arquivo(QStringLiteral("REMESSA_PRODUTO"))),
+              esperado(QStringLiteral("CARGA_PRODUTO.txt")));
+}
+
+TEST_P(ConsoleCarga, SelecionarTodosSoMarcaOsVeiculosQueAGradeMostra) {
+    console_->pgCargaInicial->setCurrentWidget(console_->tbVeiculos);
+    GradeDados &grade = *console_->cxGridVeiculos;
+    ASSERT_EQ(grade.quantidadeRegistros(), 3);
+    grade.defineFiltro(QStringLiteral("NUMERO_PLACA"), QStringLiteral("XYZ"));
+    console_->btnSelecionarTodosVeiculosClick();
+    grade.limpaFiltros();
+    interacao_.respondeSim(true);
+
+    console_->btnCargaVeiculosClick();
+
+    const QByteArray veiculos = conteudo(arquivo(QStringLiteral("REMESSA_VEICULO")));
+    EXPECT_EQ(veiculos, esperado(QStringLiteral("REMESSA_VEICULO.txt")).mid(73))
+        << veiculos.constData(); // only XYZ-9999
+}
+
+TEST_P(ConsoleCarga, ClientesAntesEDepoisDeLocalizar) {
+    console_->pgCargaInicial->setCurrentWidget(console_->tbCargaClientes);
+    console_->cxDtInicialCargaDados->setDate(QDate(2024, 3, 1));
+    console_->cxDtFinalCargaDados->setDate(QDate(2024, 3, 31));
+
+    console_->SpeedButton2Click(); // before the list was ever loaded: the period on the screen
+
+    EXPECT_EQ(conteudo(arquivo(QStringLiteral("REMESSA_CLIENTE"))),
+              esperado(QStringLiteral("CARGA_CLIENTE.txt")));
+    EXPECT_EQ(console_->cxGridCargaClientes->quantidadeRegistros(), 3);
+
+    console_->cxDtInicialCargaDados->setDate(QDate(2024, 3, 9));
+    console_->cxDtFinalCargaDados->setDate(QDate(2024, 3, 9));
+    console_->B_LocalizarClick(); // with "Carga Inicial" in front: the customers
+    EXPECT_EQ(console_->cxGridCargaClientes->quantidadeRegistros(), 2);
+    EXPECT_TRUE(interacao_.mensagens().isEmpty()) << interacao_.textos().join('\n').toStdString();
+}
+
+ZERIX_EM_TODOS_OS_BANCOS(ConsoleCarga);
+
+} // namespace
