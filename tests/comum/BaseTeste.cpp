@@ -14,8 +14,6 @@
 
 namespace {
 
-} // namespace
-
 // A connection to the test server's administrative database. CREATE/DROP DATABASE cannot run in
 // a transaction: every statement here commits on its own.
 class ConexaoAdministrativa {
@@ -44,16 +42,46 @@ private:
     QString nome_;
 };
 
-namespace {
+// One administrative connection for the whole test program, opened on first use and closed when
+// the tests end: opening a connection costs about as much as copying the template. Qt connections
+// belong to their thread; another thread gets one of its own for the call.
+class AdministracaoDoPrograma : public ::testing::Environment {
+public:
+    void TearDown() override { compartilhada_.reset(); }
+
+    template <typename Acao> static void executa(Acao acao) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            ConexaoAdministrativa propria;
+            acao(propria);
+            return;
+        }
+        if (!compartilhada_)
+            compartilhada_ = std::make_unique<ConexaoAdministrativa>();
+        try {
+            acao(*compartilhada_);
+        } catch (...) {
+            compartilhada_.reset(); // the next call starts on a fresh connection
+            throw;
+        }
+    }
+
+private:
+    static inline std::unique_ptr<ConexaoAdministrativa> compartilhada_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kAdministracao =
+    ::testing::AddGlobalTestEnvironment(new AdministracaoDoPrograma);
 
 QString novoNomeBanco() {
     static QAtomicInt contador;
     return QStringLiteral("zerix_teste_%1_%2").arg(QCoreApplication::applicationPid()).arg(contador.fetchAndAddRelaxed(1));
 }
 
-void removeBanco(ConexaoAdministrativa& admin, const QString& nome) {
+void removeBanco(const QString& nome) {
     try {
-        admin.executa(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+        AdministracaoDoPrograma::executa([&](ConexaoAdministrativa& admin) {
+            admin.executa(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+        });
     } catch (const std::exception&) {
         // A database left behind only costs disk on the test server.
     }
@@ -96,11 +124,11 @@ const QString& modeloPostgres() {
 }
 
 // A copy needs the template free of sessions; the one that made it may still be on its way out.
-void criaBancoDoModelo(ConexaoAdministrativa& admin, const QString& nome) {
+void criaBancoDoModelo(const QString& nome) {
     const QString sql = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(nome, modeloPostgres());
     for (int tentativa = 1;; ++tentativa) {
         try {
-            admin.executa(sql);
+            AdministracaoDoPrograma::executa([&](ConexaoAdministrativa& admin) { admin.executa(sql); });
             return;
         } catch (const std::runtime_error& erro) {
             if (tentativa >= 100 || !QString::fromUtf8(erro.what()).contains(QLatin1String("being accessed by other users")))
@@ -140,17 +168,16 @@ BaseTeste::BaseTeste(BancoTeste tipo) {
         host_ = BaseHost::cria(endereco_);
         return;
     }
-    admin_ = std::make_unique<ConexaoAdministrativa>();
     bancoPostgres_ = novoNomeBanco();
-    criaBancoDoModelo(*admin_, bancoPostgres_);
+    criaBancoDoModelo(bancoPostgres_);
     endereco_ = EnderecoBase{{}, conexaoAdministrativa()}.comBancoPostgres(bancoPostgres_);
     host_ = BaseHost::abre(endereco_);
 }
 
 BaseTeste::~BaseTeste() {
     host_.reset();
-    if (admin_)
-        removeBanco(*admin_, bancoPostgres_);
+    if (!bancoPostgres_.isEmpty())
+        removeBanco(bancoPostgres_);
 }
 
 std::vector<BancoTeste> BaseTeste::disponiveis() {
@@ -187,14 +214,12 @@ QVariant TesteComBase::valor(const QString& sql, std::initializer_list<std::pair
 }
 
 BancoVazioPostgres::BancoVazioPostgres() : nome_(novoNomeBanco()) {
-    ConexaoAdministrativa().executa(QStringLiteral("CREATE DATABASE %1").arg(nome_));
+    AdministracaoDoPrograma::executa(
+        [&](ConexaoAdministrativa& admin) { admin.executa(QStringLiteral("CREATE DATABASE %1").arg(nome_)); });
     endereco_ = EnderecoBase{{}, BaseTeste::conexaoAdministrativa()}.comBancoPostgres(nome_);
 }
 
-BancoVazioPostgres::~BancoVazioPostgres() {
-    ConexaoAdministrativa admin;
-    removeBanco(admin, nome_);
-}
+BancoVazioPostgres::~BancoVazioPostgres() { removeBanco(nome_); }
 
 ::testing::AssertionResult falhaSemDeixarNada(const BancoDados& banco, const QStringList& tabelas,
                                               const std::function<void()>& acao) {

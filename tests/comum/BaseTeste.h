@@ -10,8 +10,6 @@
 
 enum class BancoTeste { SQLite, PostgreSQL };
 
-class ConexaoAdministrativa;
-
 // A fresh host base for one test: a temporary folder of SQLite files, or a new PostgreSQL
 // database on the server named by ZERIX_TESTE_PG (libpq conninfo of a role that may create
 // databases). Dropped when the test ends.
@@ -38,7 +36,6 @@ public:
 
 private:
     QTemporaryDir pasta_;
-    std::unique_ptr<ConexaoAdministrativa> admin_; // creates and drops the test's database
     QString bancoPostgres_;
     EnderecoBase endereco_;
     std::unique_ptr<BaseHost> host_;
