@@ -8,6 +8,7 @@
 #include "plugin/U_Datamodule_Library.h"
 #include "plugin/U_Erro.h"
 #include "plugin/U_Rotinas.h"
+#include "platform/grade/GradeDados.h"
 #include "platform/Erro.h"
 
 #include <QLocale>
@@ -76,6 +77,10 @@ void IniciaBiblioteca(const QString& pastaExecutavel) {
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(AplicacaoPlugin);
     F_Erro = new TF_Erro(AplicacaoPlugin);
     DataModule_Library = new TDataModule_Library(AplicacaoPlugin, pastaExecutavel);
+    // The grids' own texts come from the translation file when there is one.
+    GradeDados::defineProvedorTextosPadrao([](const QString& chave, const QString& padrao) {
+        return DataModule_Library ? DataModule_Library->cxLocalizer.texto(chave, padrao) : padrao;
+    });
     // Dates the library turns into text or reads from text are dd/mm/yyyy, whatever the machine.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
@@ -89,6 +94,10 @@ void BibliotecaDBSync(ZerixSessao* sessao) {
             F_Erro->Translate(nullptr, excecao);
         else
             qWarning("%s", qUtf8Printable(mensagemDe(excecao)));
+    },
+    [](const std::exception& falha) {
+        if (DataModule_Library && DataModule_Library->interacao)
+            DataModule_Library->interacao->erro(mensagemDe(falha));
     });
     if (!DataModule_Library)
         return; // after LibExit there is nothing left to attach

@@ -9,11 +9,21 @@ ManipuladorExcecao& manipuladorAtual() {
     static ManipuladorExcecao manipulador;
     return manipulador;
 }
+ManipuladorExcecao& ultimoRecursoAtual() {
+    static ManipuladorExcecao ultimoRecurso;
+    return ultimoRecurso;
+}
 } // namespace
 
-void instalaManipuladorExcecao(ManipuladorExcecao manipulador) { manipuladorAtual() = std::move(manipulador); }
+void instalaManipuladorExcecao(ManipuladorExcecao manipulador, ManipuladorExcecao ultimoRecurso) {
+    manipuladorAtual() = std::move(manipulador);
+    ultimoRecursoAtual() = std::move(ultimoRecurso);
+}
 
-void removeManipuladorExcecao() { manipuladorAtual() = nullptr; }
+void removeManipuladorExcecao() {
+    manipuladorAtual() = nullptr;
+    ultimoRecursoAtual() = nullptr;
+}
 
 bool temManipuladorExcecao() { return static_cast<bool>(manipuladorAtual()); }
 
@@ -26,7 +36,16 @@ void trataExcecao(const std::exception& excecao) {
     try {
         manipulador(excecao);
     } catch (const std::exception& falha) {
-        // The dialog could not show it (the translation failed): the failure leaves the handler.
+        // The dialog could not show it (the translation failed): the failure leaves the handler
+        // and is shown plainly, without the database's translation.
         qWarning("%s", qUtf8Printable(mensagemDe(falha)));
+        const ManipuladorExcecao ultimoRecurso = ultimoRecursoAtual();
+        if (!ultimoRecurso)
+            return;
+        try {
+            ultimoRecurso(falha);
+        } catch (const std::exception&) {
+            // Nothing is left to show it; the log has it.
+        }
     }
 }

@@ -8,7 +8,9 @@
 // error dialog). Without a handler, or when the handler itself fails, the text goes to the log.
 using ManipuladorExcecao = std::function<void(const std::exception&)>;
 
-void instalaManipuladorExcecao(ManipuladorExcecao manipulador);
+// The handler, and what shows a failure of the handler itself (a plain error message, as the
+// application does for an exception nobody handles).
+void instalaManipuladorExcecao(ManipuladorExcecao manipulador, std::function<void(const std::exception&)> ultimoRecurso = {});
 void removeManipuladorExcecao();
 bool temManipuladorExcecao();
 void trataExcecao(const std::exception& excecao);

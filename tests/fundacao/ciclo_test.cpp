@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QProcess>
 #include <QTimer>
 
@@ -115,17 +116,31 @@ TEST_P(Ciclo, EscapingExceptionsReachTheErrorDialogUntilLibExit) {
     EXPECT_EQ(interacao_.mensagens().size(), 1);
 }
 
+TEST_P(Ciclo, AFailedTranslationIsShownPlainlyWithoutTheDialog) {
+    sincroniza({});
+    QSqlDatabase::database(banco().nomeConexao(), false).close();
+    protegido([] { throw Erro(QStringLiteral("Falha original")); });
+    ASSERT_EQ(interacao_.mensagens().size(), 1);
+    EXPECT_EQ(interacao_.mensagens().first(),
+              (InteracaoRoteirizada::Mensagem{InteracaoRoteirizada::Tipo::Erro,
+                                              QStringLiteral("Não há conexão com o banco de dados.")}));
+}
+
 // Opens the modal console and reports whether it was shown; a timer closes it again.
 bool abreModal() {
     bool mostrado = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* janela = QApplication::activeModalWidget()) {
-            mostrado = janela->objectName() == QLatin1String("F_IntegracaoPedidosRoteirizacao");
+    // The console lets pending events run while it builds itself, so keep looking until the
+    // modal loop is there (or the check refused to open it).
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget* janela = QApplication::activeModalWidget();
+        if (janela && janela->objectName() == QLatin1String("F_IntegracaoPedidosRoteirizacao")) {
+            mostrado = true;
             janela->close();
         }
     });
+    vigia.start(20);
     BibliotecaAbreConsole(true);
-    QApplication::processEvents();
     return mostrado;
 }
 
