@@ -3,6 +3,7 @@
 #include "console/CargaInicialConsole.h"
 #include "console/ColunasConsole.h"
 #include "console/GeracaoRemessaConsole.h"
+#include "console/RoteirizadosConsole.h"
 #include "platform/grade/GradeDados.h"
 #include "plugin/ManipuladorExcecao.h"
 #include "plugin/U_Datamodule_Library.h"
@@ -114,7 +115,8 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* dono
             protegido([this] { tabPedidosShow(); });
     });
 
-    // FormCreate: start on "Pendentes".
+    // FormCreate: the details dialog of the imported routes, then "Pendentes".
+    roteirizados_ = new RoteirizadosConsole(*this);
     cargaInicial_ = new CargaInicialConsole(*this);
     pgPedidos->setCurrentWidget(tabPedidoPendente);
 }
@@ -635,13 +637,13 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
 void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
     protegido([this] { GeraRemessaNoConsole(*this); });
 }
-void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {}
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() { roteirizados_->B_ProcessarRetornoClick(); }
 void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() { cargaInicial_->pgCargaInicialChange(); }
 void TF_IntegracaoPedidosRoteirizacao::CarregaClientesCarga() { cargaInicial_->CarregaClientesCarga(); }
-void TF_IntegracaoPedidosRoteirizacao::ReabreRetornos() {}
-void TF_IntegracaoPedidosRoteirizacao::btnVisualizarDetalhesClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {}
-void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {}
+void TF_IntegracaoPedidosRoteirizacao::ReabreRetornos() { roteirizados_->ReabreRetornos(); }
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarDetalhesClick() { roteirizados_->btnVisualizarDetalhesClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() { roteirizados_->btnExcluirRotaClick(); }
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() { roteirizados_->btnVisualizarArqClick(); }
 void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick() { cargaInicial_->btnSelecionarTodosProdutosClick(); }
 void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick() { cargaInicial_->btnDesmarcarTodosProdutosClick(); }
 void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick() { cargaInicial_->btnInverterSelecaoProdutosClick(); }

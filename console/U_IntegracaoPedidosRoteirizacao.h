@@ -16,6 +16,7 @@ class QProgressBar;
 class QTabWidget;
 class QToolButton;
 class CargaInicialConsole;
+class RoteirizadosConsole;
 class TDataModule_Library;
 
 // The routing integration console: the company and the period, the order lists by integration
@@ -187,5 +188,6 @@ private:
     EstadoLista enviados_;
     EstadoLista inconsistentes_;
     QElapsedTimer ultimaPintura_;
+    RoteirizadosConsole* roteirizados_ = nullptr; // "&Processar Retorno" and "Roteirizados"
     CargaInicialConsole* cargaInicial_ = nullptr; // "Carga Inicial"
 };
