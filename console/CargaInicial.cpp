@@ -42,12 +42,9 @@ SELECT E.CODIGO_EQUIPAMENTO AS CODIGO,
 
 namespace {
 
-const QString kSqlParametrosCarga =
-    QStringLiteral("SELECT LAYOUT_EXPORTACAO_DADOS, CAMINHO_GRAVACAO_ARQUIVO_EXP FROM ZERIX_VEN.PARAMETROS "
-                   "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
 // A key read from a row as the grid hands it: an integer, or an error naming the value.
-int inteiro(const QVariant &valor) {
+int inteiro(const QVariant& valor) {
     bool ok = false;
     const double numero = valor.toDouble(&ok);
     if (valor.isNull() || !ok || numero != static_cast<double>(static_cast<int>(numero)))
@@ -56,9 +53,9 @@ int inteiro(const QVariant &valor) {
 }
 
 // A key as text: the fields' numbers side by side (a missing value stays apart from any number).
-QString textoChave(const QVariantList &valores) {
+QString textoChave(const QVariantList& valores) {
     QStringList partes;
-    for (const QVariant &valor : valores)
+    for (const QVariant& valor : valores)
         partes << (valor.isNull() ? QStringLiteral("-") : QString::number(valor.toDouble(), 'g', 17));
     return partes.join(QLatin1Char(';'));
 }
@@ -78,26 +75,26 @@ QString textoMarcacao(ModoMarcacaoCarga modo) {
 // The list's focused row comes back to where it was, whatever the button did.
 class LinhaAtualPreservada {
 public:
-    explicit LinhaAtualPreservada(DadosListaCarga &lista) : lista_(lista), linha_(lista.linhaAtual()) {}
+    explicit LinhaAtualPreservada(DadosListaCarga& lista) : lista_(lista), linha_(lista.linhaAtual()) {}
     ~LinhaAtualPreservada() { lista_.defineLinhaAtual(qMin(linha_, lista_.linhas() - 1)); }
-    LinhaAtualPreservada(const LinhaAtualPreservada &) = delete;
-    LinhaAtualPreservada &operator=(const LinhaAtualPreservada &) = delete;
+    LinhaAtualPreservada(const LinhaAtualPreservada&) = delete;
+    LinhaAtualPreservada& operator=(const LinhaAtualPreservada&) = delete;
 
 private:
-    DadosListaCarga &lista_;
+    DadosListaCarga& lista_;
     int linha_;
 };
 
 // The monitoring screen is released on every path.
 class EnvioAberto {
 public:
-    EnvioAberto(EnvioVeiculosMonitoramento &envio, int empresa) : envio_(envio) { envio_.abre(empresa); }
+    EnvioAberto(EnvioVeiculosMonitoramento& envio, int empresa) : envio_(envio) { envio_.abre(empresa); }
     ~EnvioAberto() { envio_.libera(); }
-    EnvioAberto(const EnvioAberto &) = delete;
-    EnvioAberto &operator=(const EnvioAberto &) = delete;
+    EnvioAberto(const EnvioAberto&) = delete;
+    EnvioAberto& operator=(const EnvioAberto&) = delete;
 
 private:
-    EnvioVeiculosMonitoramento &envio_;
+    EnvioVeiculosMonitoramento& envio_;
 };
 
 } // namespace
@@ -112,7 +109,7 @@ int DadosListaCarga::totalSelecionados() const {
     return total;
 }
 
-int DadosListaCarga::localiza(const QStringList &campos, const QVariantList &valores) const {
+int DadosListaCarga::localiza(const QStringList& campos, const QVariantList& valores) const {
     if (campos.size() != valores.size())
         return -1;
     for (int linha = 0; linha < linhas(); ++linha) {
@@ -127,7 +124,7 @@ int DadosListaCarga::localiza(const QStringList &campos, const QVariantList &val
     return -1;
 }
 
-void ListaCarga::carrega(Consulta &consulta) {
+void ListaCarga::carrega(Consulta& consulta) {
     aberta_ = false;
     campos_.clear();
     registros_.clear();
@@ -145,14 +142,14 @@ void ListaCarga::carrega(Consulta &consulta) {
     linhaAtual_ = registros_.isEmpty() ? -1 : 0;
 }
 
-QVariant ListaCarga::valor(int linha, const QString &campo) const {
+QVariant ListaCarga::valor(int linha, const QString& campo) const {
     const qsizetype indice = campos_.indexOf(campo.toUpper());
     if (linha < 0 || linha >= linhas() || indice < 0)
         return {};
     return registros_[linha][indice];
 }
 
-void ListaCarga::defineValor(int linha, const QString &campo, const QVariant &valor) {
+void ListaCarga::defineValor(int linha, const QString& campo, const QVariant& valor) {
     const qsizetype indice = campos_.indexOf(campo.toUpper());
     if (linha >= 0 && linha < linhas() && indice >= 0)
         registros_[linha][indice] = valor;
@@ -161,50 +158,28 @@ void ListaCarga::defineValor(int linha, const QString &campo, const QVariant &va
 // ---------------------------------------------------------------------------------------------
 // Statements, parameters
 
-QString SqlClientesCarga(const Dialeto &dialeto) {
+QString SqlClientesCarga(const Dialeto& dialeto) {
     return SqlCargaInicialCliente(dialeto);
-}
-
-ParametrosCarga ParametrosCarga::le(const BancoDados &banco, int empresa) {
-    Consulta consulta(banco, kSqlParametrosCarga);
-    consulta.vincula(QStringLiteral(":CODIGO_EMPRESA"), empresa).executa();
-    ParametrosCarga parametros;
-    if (consulta.proxima()) {
-        parametros.existe = true;
-        parametros.layout = qRound(consulta.numero(QStringLiteral("LAYOUT_EXPORTACAO_DADOS")));
-        parametros.pastaExportacao = consulta.texto(QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP"));
-    }
-    return parametros;
-}
-
-bool cargaProdutosVisivel(int layout) {
-    return layout == 3 || layout == 5;
-}
-bool cargaVeiculosVisivel(int layout) {
-    return layout == 3 || layout == 4;
-}
-bool cargaClientesVisivel(int layout) {
-    return layout == 3 || layout == 5;
 }
 
 // ---------------------------------------------------------------------------------------------
 // CargaInicial
 
-CargaInicial::CargaInicial(BancoDados banco, Interacao &interacao, Progresso &progresso)
+CargaInicial::CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso)
     : CargaInicial(std::move(banco), interacao, progresso, std::make_unique<ListaCarga>(),
                    std::make_unique<ListaCarga>(), std::make_unique<ListaCarga>()) {}
 
-CargaInicial::CargaInicial(BancoDados banco, Interacao &interacao, Progresso &progresso,
+CargaInicial::CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso,
                            std::unique_ptr<DadosListaCarga> produtos,
                            std::unique_ptr<DadosListaCarga> veiculos,
                            std::unique_ptr<DadosListaCarga> clientes)
     : banco_(std::move(banco)), interacao_(interacao), progresso_(progresso), produtos_(std::move(produtos)),
       veiculos_(std::move(veiculos)), clientes_(std::move(clientes)) {}
 
-void CargaInicial::abre(DadosListaCarga &lista, const QString &sql,
+void CargaInicial::abre(DadosListaCarga& lista, const QString& sql,
                         std::initializer_list<std::pair<QString, QVariant>> parametros) {
     Consulta consulta(banco_, sql);
-    for (const auto &[nome, valor] : parametros)
+    for (const auto& [nome, valor] : parametros)
         consulta.vincula(nome, valor);
     consulta.executa();
     lista.carrega(consulta);
@@ -224,7 +199,7 @@ void CargaInicial::reabreVeiculos() {
     abre(*veiculos_, kSqlVeiculosCarga);
 }
 
-void CargaInicial::CarregaClientesCarga(int empresa, const QDate &inicial, const QDate &final) {
+void CargaInicial::CarregaClientesCarga(int empresa, const QDate& inicial, const QDate& final) {
     periodoClientes_.reset();
     abre(*clientes_, SqlCargaInicialCliente(banco_.dialeto()),
          {{QStringLiteral(":CODIGO_EMPRESA"), empresa},
@@ -233,9 +208,9 @@ void CargaInicial::CarregaClientesCarga(int empresa, const QDate &inicial, const
     periodoClientes_ = std::pair{inicial, final};
 }
 
-bool CargaInicial::MarcaRegistrosCarga(const QList<int> &linhasMostradas, ModoMarcacaoCarga modo,
+bool CargaInicial::MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMarcacaoCarga modo,
                                        TipoListaCarga tipo) {
-    DadosListaCarga &dados = lista(tipo);
+    DadosListaCarga& dados = lista(tipo);
     const QString texto = textoMarcacao(modo);
     const QStringList chave = tipo == TipoListaCarga::Produtos ? QStringList{QStringLiteral("CODIGO_GRUPO"),
                                                                              QStringLiteral("CODIGO_FAMILIA")}
@@ -248,13 +223,13 @@ bool CargaInicial::MarcaRegistrosCarga(const QList<int> &linhasMostradas, ModoMa
         QHash<QString, int> primeiraLinha;
         for (int linha = dados.linhas() - 1; linha >= 0; --linha) {
             QVariantList valores;
-            for (const QString &coluna : chave)
+            for (const QString& coluna : chave)
                 valores.append(dados.valor(linha, coluna));
             primeiraLinha.insert(textoChave(valores), linha);
         }
         for (int i = 0; i < linhasMostradas.size(); ++i) {
             QVariantList valores;
-            for (const QString &coluna : chave)
+            for (const QString& coluna : chave)
                 valores.append(inteiro(dados.valor(linhasMostradas[i], coluna)));
             const int linha = primeiraLinha.value(textoChave(valores), -1);
             if (linha >= 0) {
@@ -270,7 +245,7 @@ bool CargaInicial::MarcaRegistrosCarga(const QList<int> &linhasMostradas, ModoMa
         progresso_.avanca(posicao, QString());
         progresso_.termina();
         return true;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         progresso_.avanca(posicao, QString());
         progresso_.termina();
         interacao_.erro(QStringLiteral("Ocorreu o seguinte erro: %1").arg(mensagemDe(e)));
@@ -312,7 +287,12 @@ int CargaInicial::MarcaProdutosSelecionados() {
     return total;
 }
 
-bool CargaInicial::pastaConfigurada(const ConsoleCarga &console) {
+ResultadoCarga CargaInicial::registra(ResultadoCarga resultado) {
+    ultimoResultado_ = resultado;
+    return resultado;
+}
+
+bool CargaInicial::pastaConfigurada(const ConsoleCarga& console) {
     if (!console.pastaExportacao.trimmed().isEmpty())
         return true;
     interacao_.erro(kPastaNaoConfigurada);
@@ -320,8 +300,13 @@ bool CargaInicial::pastaConfigurada(const ConsoleCarga &console) {
     return false;
 }
 
-ResultadoCarga CargaInicial::btnCargaProdutosClick(const ConsoleCarga &console) {
+ResultadoCarga CargaInicial::btnCargaProdutosClick(const ConsoleCarga& console) {
     ultimoArquivo_.clear();
+    ultimoResultado_.reset();
+    return registra(geraCargaProdutos(console));
+}
+
+ResultadoCarga CargaInicial::geraCargaProdutos(const ConsoleCarga& console) {
     if (!interacao_.pergunta(kPerguntaCargaProdutos))
         return ResultadoCarga::NaoConfirmada;
     const LinhaAtualPreservada linhaAtual(*produtos_);
@@ -342,9 +327,13 @@ ResultadoCarga CargaInicial::btnCargaProdutosClick(const ConsoleCarga &console) 
     return arquivo.gerado ? ResultadoCarga::Gerada : ResultadoCarga::Falhou;
 }
 
-ResultadoCarga CargaInicial::btnCargaVeiculosClick(const ConsoleCarga &console,
-                                                   EnvioVeiculosMonitoramento *envio) {
+ResultadoCarga CargaInicial::btnCargaVeiculosClick(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio) {
     ultimoArquivo_.clear();
+    ultimoResultado_.reset();
+    return registra(geraCargaVeiculos(console, envio));
+}
+
+ResultadoCarga CargaInicial::geraCargaVeiculos(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio) {
     if (!interacao_.pergunta(kPerguntaCargaVeiculos))
         return ResultadoCarga::NaoConfirmada;
     std::optional<LinhaAtualPreservada> linhaAtual(std::in_place, *veiculos_);
@@ -366,7 +355,7 @@ ResultadoCarga CargaInicial::btnCargaVeiculosClick(const ConsoleCarga &console,
     return arquivo.gerado ? ResultadoCarga::Gerada : ResultadoCarga::Falhou;
 }
 
-ResultadoCarga CargaInicial::enviaVeiculos(const ConsoleCarga &console, EnvioVeiculosMonitoramento *envio) {
+ResultadoCarga CargaInicial::enviaVeiculos(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio) {
     if (envio == nullptr) {
         progresso_.termina();
         interacao_.aviso(kEnvioVeiculosIndisponivel);
@@ -387,8 +376,13 @@ ResultadoCarga CargaInicial::enviaVeiculos(const ConsoleCarga &console, EnvioVei
     return ResultadoCarga::Gerada;
 }
 
-ResultadoCarga CargaInicial::SpeedButton2Click(const ConsoleCarga &console) {
+ResultadoCarga CargaInicial::SpeedButton2Click(const ConsoleCarga& console) {
     ultimoArquivo_.clear();
+    ultimoResultado_.reset();
+    return registra(geraCargaClientes(console));
+}
+
+ResultadoCarga CargaInicial::geraCargaClientes(const ConsoleCarga& console) {
     // Every customer of the list goes out, for the period it was loaded with; never from an
     // unset period: before the first load the period on the screen is used.
     const std::pair<QDate, QDate> periodo =

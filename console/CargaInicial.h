@@ -39,10 +39,10 @@ public:
 
     virtual bool aberta() const = 0;
     // Replaces the rows by those of a query the caller ran; the list is open afterwards.
-    virtual void carrega(Consulta &consulta) = 0;
+    virtual void carrega(Consulta& consulta) = 0;
     virtual int linhas() const = 0;
-    virtual QVariant valor(int linha, const QString &campo) const = 0;
-    virtual void defineValor(int linha, const QString &campo, const QVariant &valor) = 0;
+    virtual QVariant valor(int linha, const QString& campo) const = 0;
+    virtual void defineValor(int linha, const QString& campo, const QVariant& valor) = 0;
     // The focused row; -1 when none.
     virtual int linhaAtual() const = 0;
     virtual void defineLinhaAtual(int linha) = 0;
@@ -53,21 +53,21 @@ public:
     }
     int totalSelecionados() const;
     // First row whose fields hold the given numbers (the dataset's Locate); -1 when none.
-    int localiza(const QStringList &campos, const QVariantList &valores) const;
+    int localiza(const QStringList& campos, const QVariantList& valores) const;
 };
 
 // A list held by the logic itself.
 class ListaCarga final : public DadosListaCarga {
 public:
     bool aberta() const override { return aberta_; }
-    void carrega(Consulta &consulta) override;
+    void carrega(Consulta& consulta) override;
     int linhas() const override { return static_cast<int>(registros_.size()); }
-    QVariant valor(int linha, const QString &campo) const override;
-    void defineValor(int linha, const QString &campo, const QVariant &valor) override;
+    QVariant valor(int linha, const QString& campo) const override;
+    void defineValor(int linha, const QString& campo, const QVariant& valor) override;
     int linhaAtual() const override { return linhaAtual_; }
     void defineLinhaAtual(int linha) override { linhaAtual_ = linha >= 0 && linha < linhas() ? linha : -1; }
 
-    const QStringList &campos() const { return campos_; }
+    const QStringList& campos() const { return campos_; }
 
 private:
     bool aberta_ = false;
@@ -80,25 +80,25 @@ private:
 // quantidadeRegistros(), valor/defineValor(registro, campo…) and registroAtual/defineRegistroAtual.
 template <typename Grade> class ListaDeGrade final : public DadosListaCarga {
 public:
-    explicit ListaDeGrade(Grade &grade) : grade_(grade) {}
+    explicit ListaDeGrade(Grade& grade) : grade_(grade) {}
     bool aberta() const override { return aberta_; }
-    void carrega(Consulta &consulta) override {
+    void carrega(Consulta& consulta) override {
         aberta_ = false;
         grade_.carrega(consulta);
         aberta_ = true;
     }
     int linhas() const override { return grade_.quantidadeRegistros(); }
-    QVariant valor(int linha, const QString &campo) const override {
+    QVariant valor(int linha, const QString& campo) const override {
         return linha >= 0 && linha < linhas() ? grade_.valor(linha, campo) : QVariant();
     }
-    void defineValor(int linha, const QString &campo, const QVariant &valor) override {
+    void defineValor(int linha, const QString& campo, const QVariant& valor) override {
         grade_.defineValor(linha, campo, valor);
     }
     int linhaAtual() const override { return grade_.registroAtual(); }
     void defineLinhaAtual(int linha) override { grade_.defineRegistroAtual(linha); }
 
 private:
-    Grade &grade_;
+    Grade& grade_;
     bool aberta_ = false;
 };
 
@@ -107,7 +107,7 @@ extern const QString kSqlProdutosCarga; // qryProdutos: active groups with their
 extern const QString kSqlVeiculosCarga; // qryVeiculos: active vehicles, SELECIONADO 0
 // Q_CargaIinicialCliente (the customer file's own query): :CODIGO_EMPRESA,
 // :DATA_FATURAMENTO_INICIAL, :DATA_FATURAMENTO_FINAL.
-QString SqlClientesCarga(const Dialeto &dialeto);
+QString SqlClientesCarga(const Dialeto& dialeto);
 
 // What the buttons of the tab read from the console when pressed.
 struct ConsoleCarga {
@@ -117,19 +117,6 @@ struct ConsoleCarga {
     QDate inicialTela;       // the customers' period on the screen (cxDtInicialCargaDados)
     QDate finalTela;         // (cxDtFinalCargaDados)
 };
-
-// The company's parameters the tab needs, read as Q_Parametros holds them.
-struct ParametrosCarga {
-    bool existe = false;
-    int layout = 0;
-    QString pastaExportacao;
-    static ParametrosCarga le(const BancoDados &banco, int empresa);
-};
-
-// Which sub-tabs a layout shows.
-bool cargaProdutosVisivel(int layout);
-bool cargaVeiculosVisivel(int layout);
-bool cargaClientesVisivel(int layout);
 
 // Ravex 2.0 (layout 4): the trip-monitoring screen's vehicle send, which the console supplies.
 class EnvioVeiculosMonitoramento {
@@ -182,15 +169,15 @@ inline const QString kEnvioVeiculosIndisponivel = QStringLiteral(
 class CargaInicial {
 public:
     // Lists held here (batch commands, tests).
-    CargaInicial(BancoDados banco, Interacao &interacao, Progresso &progresso);
+    CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso);
     // Lists the console's grids show.
-    CargaInicial(BancoDados banco, Interacao &interacao, Progresso &progresso,
+    CargaInicial(BancoDados banco, Interacao& interacao, Progresso& progresso,
                  std::unique_ptr<DadosListaCarga> produtos, std::unique_ptr<DadosListaCarga> veiculos,
                  std::unique_ptr<DadosListaCarga> clientes);
 
-    DadosListaCarga &produtos() { return *produtos_; }
-    DadosListaCarga &veiculos() { return *veiculos_; }
-    DadosListaCarga &clientes() { return *clientes_; }
+    DadosListaCarga& produtos() { return *produtos_; }
+    DadosListaCarga& veiculos() { return *veiculos_; }
+    DadosListaCarga& clientes() { return *clientes_; }
 
     // pgCargaInicialChange: a list opens when its sub-tab is entered and it is not open yet.
     void abreProdutosSeFechada();
@@ -199,7 +186,7 @@ public:
 
     // CarregaClientesCarga ("Localizar" with the tab in front): the customers of the company's
     // orders of the period.
-    void CarregaClientesCarga(int empresa, const QDate &inicial, const QDate &final);
+    void CarregaClientesCarga(int empresa, const QDate& inicial, const QDate& final);
     // The period the customer list was last loaded with; none before the first load.
     std::optional<std::pair<QDate, QDate>> periodoClientesCarregado() const { return periodoClientes_; }
 
@@ -207,7 +194,7 @@ public:
     // every row shown is located in the list by its key and ticked, unticked or inverted, with
     // the progress panel moving. An error stops the ticking where it was and is shown as
     // "Ocorreu o seguinte erro: " + its text; returns false then.
-    bool MarcaRegistrosCarga(const QList<int> &linhasMostradas, ModoMarcacaoCarga modo, TipoListaCarga tipo);
+    bool MarcaRegistrosCarga(const QList<int>& linhasMostradas, ModoMarcacaoCarga modo, TipoListaCarga tipo);
 
     // Ticked rows to the key lists: vehicles' CODIGO under key 2; families under key 3 and groups
     // under key 4. Return the number of ticked rows (0 for a closed list).
@@ -215,33 +202,40 @@ public:
     int MarcaProdutosSelecionados();
 
     // Products' "Gerar Carga".
-    ResultadoCarga btnCargaProdutosClick(const ConsoleCarga &console);
+    ResultadoCarga btnCargaProdutosClick(const ConsoleCarga& console);
     // Vehicles' "Gerar Carga" ("Enviar" for layout 4, which needs `envio`).
-    ResultadoCarga btnCargaVeiculosClick(const ConsoleCarga &console,
-                                         EnvioVeiculosMonitoramento *envio = nullptr);
+    ResultadoCarga btnCargaVeiculosClick(const ConsoleCarga& console,
+                                         EnvioVeiculosMonitoramento* envio = nullptr);
     // Customers' "Gerar Carga": every customer of the list, for the period the list was loaded
     // with (the screen's period when it was never loaded); then the list is reloaded with the
     // screen's period.
-    ResultadoCarga SpeedButton2Click(const ConsoleCarga &console);
+    ResultadoCarga SpeedButton2Click(const ConsoleCarga& console);
 
-    // Full name of the file the last button wrote; empty when none.
-    const QString &ultimoArquivo() const { return ultimoArquivo_; }
+    // How the last "Gerar Carga" ended (none while it runs or when it raised), and the full name
+    // of the file it wrote (empty when none).
+    std::optional<ResultadoCarga> ultimoResultado() const { return ultimoResultado_; }
+    const QString& ultimoArquivo() const { return ultimoArquivo_; }
 
 private:
-    DadosListaCarga &lista(TipoListaCarga tipo) {
+    DadosListaCarga& lista(TipoListaCarga tipo) {
         return tipo == TipoListaCarga::Produtos ? *produtos_ : *veiculos_;
     }
-    void abre(DadosListaCarga &lista, const QString &sql,
+    void abre(DadosListaCarga& lista, const QString& sql,
               std::initializer_list<std::pair<QString, QVariant>> parametros = {});
-    bool pastaConfigurada(const ConsoleCarga &console);
-    ResultadoCarga enviaVeiculos(const ConsoleCarga &console, EnvioVeiculosMonitoramento *envio);
+    ResultadoCarga geraCargaProdutos(const ConsoleCarga& console);
+    ResultadoCarga geraCargaVeiculos(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio);
+    ResultadoCarga geraCargaClientes(const ConsoleCarga& console);
+    ResultadoCarga registra(ResultadoCarga resultado);
+    bool pastaConfigurada(const ConsoleCarga& console);
+    ResultadoCarga enviaVeiculos(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio);
 
     BancoDados banco_;
-    Interacao &interacao_;
-    Progresso &progresso_;
+    Interacao& interacao_;
+    Progresso& progresso_;
     std::unique_ptr<DadosListaCarga> produtos_;
     std::unique_ptr<DadosListaCarga> veiculos_;
     std::unique_ptr<DadosListaCarga> clientes_;
     std::optional<std::pair<QDate, QDate>> periodoClientes_;
+    std::optional<ResultadoCarga> ultimoResultado_;
     QString ultimoArquivo_;
 };

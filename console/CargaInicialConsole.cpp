@@ -7,12 +7,12 @@
 #include <QDateEdit>
 #include <QTabWidget>
 
-CargaInicialConsole::CargaInicialConsole(TF_IntegracaoPedidosRoteirizacao &console)
+CargaInicialConsole::CargaInicialConsole(TF_IntegracaoPedidosRoteirizacao& console)
     : QObject(&console), console_(console) {}
 
 CargaInicialConsole::~CargaInicialConsole() = default;
 
-CargaInicial &CargaInicialConsole::carga() {
+CargaInicial& CargaInicialConsole::carga() {
     if (!carga_)
         carga_ = std::make_unique<CargaInicial>(
             console_.modulo().Database1, console_.interacao(), console_,
@@ -33,7 +33,7 @@ ConsoleCarga CargaInicialConsole::dados() const {
 }
 
 void CargaInicialConsole::pgCargaInicialChange() {
-    QWidget *aba = console_.pgCargaInicial->currentWidget();
+    QWidget* aba = console_.pgCargaInicial->currentWidget();
     if (aba == console_.tbProdutos)
         carga().abreProdutosSeFechada();
     else if (aba == console_.tbVeiculos)
@@ -46,7 +46,7 @@ void CargaInicialConsole::CarregaClientesCarga() {
 }
 
 void CargaInicialConsole::marca(ModoMarcacaoCarga modo, TipoListaCarga tipo) {
-    GradeDados *grade = tipo == TipoListaCarga::Produtos ? console_.cxGridProdutos : console_.cxGridVeiculos;
+    GradeDados* grade = tipo == TipoListaCarga::Produtos ? console_.cxGridProdutos : console_.cxGridVeiculos;
     // The rows the grid shows, groups expanded, in display order.
     grade->expandeGrupos();
     carga().MarcaRegistrosCarga(grade->linhasExibidas(), modo, tipo);

@@ -14,12 +14,12 @@ class CargaInicialConsole : public QObject {
     Q_OBJECT
 public:
     // Created with the console, which owns it.
-    explicit CargaInicialConsole(TF_IntegracaoPedidosRoteirizacao &console);
+    explicit CargaInicialConsole(TF_IntegracaoPedidosRoteirizacao& console);
     ~CargaInicialConsole() override;
 
     // The tab's logic over the console's grids, created on first use (after DBSync attached the
     // session).
-    CargaInicial &carga();
+    CargaInicial& carga();
     // What the buttons read from the screen now.
     ConsoleCarga dados() const;
 
@@ -38,6 +38,6 @@ public:
 private:
     void marca(ModoMarcacaoCarga modo, TipoListaCarga tipo);
 
-    TF_IntegracaoPedidosRoteirizacao &console_;
+    TF_IntegracaoPedidosRoteirizacao& console_;
     std::unique_ptr<CargaInicial> carga_;
 };

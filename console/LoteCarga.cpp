@@ -1,15 +1,15 @@
 #include "console/LoteCarga.h"
 
-#include "console/CargaInicial.h"
+#include "console/CargaInicialConsole.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/Erro.h"
-#include "platform/banco/Consulta.h"
+#include "platform/grade/GradeDados.h"
 #include "platform/interacao/Interacao.h"
-#include "plugin/U_Datamodule_Library.h"
-#include "plugin/U_Rotinas.h"
 
+#include <QDateEdit>
 #include <QMap>
 #include <QSet>
+#include <QTabWidget>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -25,8 +25,6 @@ const QString kUso =
                    "       zerix carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]\n"
                    "       zerix carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA");
 
-const QString kSqlPermissaoEmpresa = QStringLiteral("SELECT %1(:CODIGO_EMPRESA) AS PERMITIDA FROM DUAL");
-
 // A wrong command line: the reason on the error output, exit code 2.
 class UsoIncorreto : public Erro {
 public:
@@ -37,15 +35,15 @@ struct Opcoes {
     QMap<QString, QString> valores;
     QSet<QString> sinalizadores;
 
-    bool tem(const QString &opcao) const { return valores.contains(opcao) || sinalizadores.contains(opcao); }
-    QString valor(const QString &opcao) const { return valores.value(opcao); }
+    bool tem(const QString& opcao) const { return valores.contains(opcao) || sinalizadores.contains(opcao); }
+    QString valor(const QString& opcao) const { return valores.value(opcao); }
 };
 
-Opcoes leOpcoes(const QStringList &argumentos, const QStringList &comValor,
-                const QStringList &sinalizadores) {
+Opcoes leOpcoes(const QStringList& argumentos, const QStringList& comValor,
+                const QStringList& sinalizadores) {
     Opcoes opcoes;
     for (int i = 0; i < argumentos.size(); ++i) {
-        const QString &argumento = argumentos[i];
+        const QString& argumento = argumentos[i];
         if (comValor.contains(argumento)) {
             if (i + 1 >= argumentos.size())
                 throw UsoIncorreto(QStringLiteral("Falta o valor de %1.").arg(argumento));
@@ -62,7 +60,7 @@ Opcoes leOpcoes(const QStringList &argumentos, const QStringList &comValor,
     return opcoes;
 }
 
-int positivo(const QString &texto, const QString &opcao) {
+int positivo(const QString& texto, const QString& opcao) {
     bool ok = false;
     const int numero = texto.trimmed().toInt(&ok);
     if (!ok || numero <= 0)
@@ -70,7 +68,7 @@ int positivo(const QString &texto, const QString &opcao) {
     return numero;
 }
 
-QDate data(const Opcoes &opcoes, const QString &opcao) {
+QDate data(const Opcoes& opcoes, const QString& opcao) {
     const QDate lida = QDate::fromString(opcoes.valor(opcao), QStringLiteral("dd/MM/yyyy"));
     if (!lida.isValid())
         throw UsoIncorreto(
@@ -79,15 +77,15 @@ QDate data(const Opcoes &opcoes, const QString &opcao) {
 }
 
 // Exactly one of a list option and --todos.
-void exigeListaOuTodos(const Opcoes &opcoes, const QString &lista) {
+void exigeListaOuTodos(const Opcoes& opcoes, const QString& lista) {
     if (opcoes.tem(lista) == opcoes.tem(QStringLiteral("--todos")))
         throw UsoIncorreto(QStringLiteral("Informe %1 ou --todos.").arg(lista));
 }
 
 // --grupos FAMILIA:GRUPO,…
-QList<std::pair<int, int>> grupos(const QString &texto) {
+QList<std::pair<int, int>> grupos(const QString& texto) {
     QList<std::pair<int, int>> lidos;
-    for (const QString &par : texto.split(QLatin1Char(','))) {
+    for (const QString& par : texto.split(QLatin1Char(','))) {
         const QStringList partes = par.split(QLatin1Char(':'));
         if (partes.size() != 2)
             throw UsoIncorreto(
@@ -98,155 +96,137 @@ QList<std::pair<int, int>> grupos(const QString &texto) {
     return lidos;
 }
 
-QList<int> numeros(const QString &texto, const QString &opcao) {
+QList<int> numeros(const QString& texto, const QString& opcao) {
     QList<int> lidos;
-    for (const QString &numero : texto.split(QLatin1Char(',')))
+    for (const QString& numero : texto.split(QLatin1Char(',')))
         lidos.append(positivo(numero, opcao));
     return lidos;
 }
 
-// The company of --empresa (the host already made it the session's), else the session's; the
-// user must be allowed to see it, as the console's company list requires.
-int empresa(const BancoDados &banco, const Opcoes &opcoes) {
-    const int codigo = opcoes.tem(QStringLiteral("--empresa"))
-                           ? positivo(opcoes.valor(QStringLiteral("--empresa")), QStringLiteral("--empresa"))
-                           : EmpresaSessao(banco);
-    Consulta consulta(
-        banco, kSqlPermissaoEmpresa.arg(banco.dialeto().rotina(QStringLiteral("ZERIX.PERMISSAO_EMPRESA"))));
-    consulta.vincula(QStringLiteral(":CODIGO_EMPRESA"), codigo).executa();
-    if (!consulta.proxima() || qRound(consulta.numero(QStringLiteral("PERMITIDA"))) != 1)
-        throw Erro(
-            QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa %1.").arg(codigo));
-    return codigo;
-}
-
-// What the console would show for the company: the sub-tab must be there for its layout.
-ConsoleCarga consoleDaEmpresa(const BancoDados &banco, int codigoEmpresa, const QString &aba,
-                              bool (*visivel)(int)) {
-    const ParametrosCarga parametros = ParametrosCarga::le(banco, codigoEmpresa);
-    if (!visivel(parametros.layout))
-        throw Erro(
-            QStringLiteral(
-                "A carga inicial de %1 não está disponível para o layout de exportação %2 da empresa %3.")
-                .arg(aba)
-                .arg(parametros.layout)
-                .arg(codigoEmpresa));
-    ConsoleCarga dados;
-    dados.empresa = codigoEmpresa;
-    dados.layout = parametros.layout;
-    dados.pastaExportacao = parametros.pastaExportacao;
-    return dados;
-}
-
-QList<int> todasAsLinhas(const DadosListaCarga &lista) {
-    QList<int> linhas;
-    for (int linha = 0; linha < lista.linhas(); ++linha)
-        linhas.append(linha);
-    return linhas;
-}
-
-// Ticks the rows of the given keys, as a person clicks their tick boxes.
-void marca(DadosListaCarga &lista, const QStringList &chave, const QList<QVariantList> &valores,
-           const QString &descricao) {
-    for (const QVariantList &valor : valores) {
-        const int linha = lista.localiza(chave, valor);
-        if (linha < 0) {
-            QStringList texto;
-            for (const QVariant &parte : valor)
-                texto << parte.toString();
+// The hidden console as the person leaves it before pressing the sub-tab's "Gerar Carga": the
+// company chosen, "Carga Inicial" in front with the sub-tab (entering it opens its list). A tab
+// the console does not show for the company's layout cannot be used.
+CargaInicialConsole& preparaConsole(TF_IntegracaoPedidosRoteirizacao& console, const Opcoes& opcoes, QWidget* aba,
+                                    const QString& descricao) {
+    console.FormShow();
+    if (opcoes.tem(QStringLiteral("--empresa"))) {
+        const int empresa = positivo(opcoes.valor(QStringLiteral("--empresa")), QStringLiteral("--empresa"));
+        if (!console.selecionaEmpresa(empresa))
             throw Erro(
-                QStringLiteral("%1 %2 não está na lista.").arg(descricao, texto.join(QLatin1Char(':'))));
+                QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa %1.").arg(empresa));
+    }
+    const auto indisponivel = [&] {
+        return Erro(
+            QStringLiteral("A carga inicial de %1 não está disponível para o layout de exportação %2 da empresa %3.")
+                .arg(descricao)
+                .arg(console.layout())
+                .arg(console.empresaSelecionada()));
+    };
+    if (!console.pgPrincipal->isTabVisible(console.pgPrincipal->indexOf(console.tbCargaInicial)))
+        throw indisponivel();
+    console.pgPrincipal->setCurrentWidget(console.tbCargaInicial);
+    if (!console.pgCargaInicial->isTabVisible(console.pgCargaInicial->indexOf(aba)))
+        throw indisponivel();
+    if (console.pgCargaInicial->currentWidget() == aba)
+        console.pgCargaInicialChange();
+    else
+        console.pgCargaInicial->setCurrentWidget(aba);
+    auto* tela = console.findChild<CargaInicialConsole*>();
+    if (tela == nullptr)
+        throw Erro(QStringLiteral("O console não tem a aba \"Carga Inicial\"."));
+    return *tela;
+}
+
+// Ticks the rows of the given keys in the grid, as a person clicks their tick boxes.
+void marca(GradeDados& grade, const QStringList& campos, const QList<QVariantList>& chaves,
+           const QString& descricao) {
+    for (const QVariantList& chave : chaves) {
+        int encontrado = -1;
+        for (int registro = 0; registro < grade.quantidadeRegistros() && encontrado < 0; ++registro) {
+            bool igual = true;
+            for (int i = 0; i < campos.size() && igual; ++i)
+                igual = !grade.valor(registro, campos[i]).isNull() &&
+                        grade.valor(registro, campos[i]).toDouble() == chave[i].toDouble();
+            if (igual)
+                encontrado = registro;
         }
-        lista.defineSelecionado(linha, 1);
+        if (encontrado < 0) {
+            QStringList texto;
+            for (const QVariant& parte : chave)
+                texto << parte.toString();
+            throw Erro(QStringLiteral("%1 %2 não está na lista.").arg(descricao, texto.join(QLatin1Char(':'))));
+        }
+        grade.defineValor(encontrado, QStringLiteral("SELECIONADO"), 1);
     }
 }
 
-int resultado(ResultadoCarga carga, const CargaInicial &cargaInicial) {
-    if (carga != ResultadoCarga::Gerada)
+// Exit code of a pressed "Gerar Carga": 0 only when the file was written ("ARQUIVO: " line).
+int resultado(CargaInicialConsole& tela) {
+    const CargaInicial& carga = tela.carga();
+    if (carga.ultimoResultado() != ResultadoCarga::Gerada)
         return kFalha;
-    if (!cargaInicial.ultimoArquivo().isEmpty()) {
-        std::fputs(QStringLiteral("ARQUIVO: %1\n").arg(cargaInicial.ultimoArquivo()).toUtf8().constData(),
-                   stdout);
+    if (!carga.ultimoArquivo().isEmpty()) {
+        std::fputs(QStringLiteral("ARQUIVO: %1\n").arg(carga.ultimoArquivo()).toUtf8().constData(), stdout);
         std::fflush(stdout);
     }
     return kSucesso;
 }
 
-int produtos(const BancoDados &banco, const QStringList &argumentos, Interacao &interacao) {
+int produtos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos) {
     const Opcoes opcoes = leOpcoes(argumentos, {QStringLiteral("--empresa"), QStringLiteral("--grupos")},
                                    {QStringLiteral("--todos"), QStringLiteral("--sim")});
     exigeListaOuTodos(opcoes, QStringLiteral("--grupos"));
-    const QList<std::pair<int, int>> marcados = opcoes.tem(QStringLiteral("--grupos"))
-                                                    ? grupos(opcoes.valor(QStringLiteral("--grupos")))
-                                                    : QList<std::pair<int, int>>{};
-    const ConsoleCarga dados =
-        consoleDaEmpresa(banco, empresa(banco, opcoes), QStringLiteral("produtos"), cargaProdutosVisivel);
-
-    ProgressoMudo progresso;
-    CargaInicial carga(banco, interacao, progresso);
-    carga.abreProdutosSeFechada();
-    if (opcoes.tem(QStringLiteral("--todos"))) {
-        if (!carga.MarcaRegistrosCarga(todasAsLinhas(carga.produtos()), ModoMarcacaoCarga::Selecionar,
-                                       TipoListaCarga::Produtos))
-            return kFalha;
-    } else {
-        QList<QVariantList> valores;
-        for (const auto &[familia, grupo] : marcados)
-            valores.append(QVariantList{familia, grupo});
-        marca(carga.produtos(), {QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, valores,
+    QList<QVariantList> chaves;
+    if (opcoes.tem(QStringLiteral("--grupos")))
+        for (const auto& [familia, grupo] : grupos(opcoes.valor(QStringLiteral("--grupos"))))
+            chaves.append(QVariantList{familia, grupo});
+    CargaInicialConsole& tela = preparaConsole(console, opcoes, console.tbProdutos, QStringLiteral("produtos"));
+    if (opcoes.tem(QStringLiteral("--todos")))
+        console.btnSelecionarTodosProdutosClick();
+    else
+        marca(*console.cxGridProdutos, {QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, chaves,
               QStringLiteral("O grupo de produtos"));
-    }
-    return resultado(carga.btnCargaProdutosClick(dados), carga);
+    console.btnCargaProdutosClick();
+    return resultado(tela);
 }
 
-int veiculos(const BancoDados &banco, const QStringList &argumentos, Interacao &interacao) {
+int veiculos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos) {
     const Opcoes opcoes = leOpcoes(argumentos, {QStringLiteral("--empresa"), QStringLiteral("--veiculos")},
                                    {QStringLiteral("--todos"), QStringLiteral("--sim")});
     exigeListaOuTodos(opcoes, QStringLiteral("--veiculos"));
-    const QList<int> marcados =
-        opcoes.tem(QStringLiteral("--veiculos"))
-            ? numeros(opcoes.valor(QStringLiteral("--veiculos")), QStringLiteral("--veiculos"))
-            : QList<int>{};
-    const ConsoleCarga dados =
-        consoleDaEmpresa(banco, empresa(banco, opcoes), QStringLiteral("veículos"), cargaVeiculosVisivel);
-
-    ProgressoMudo progresso;
-    CargaInicial carga(banco, interacao, progresso);
-    carga.abreVeiculosSeFechada();
-    if (opcoes.tem(QStringLiteral("--todos"))) {
-        if (!carga.MarcaRegistrosCarga(todasAsLinhas(carga.veiculos()), ModoMarcacaoCarga::Selecionar,
-                                       TipoListaCarga::Veiculos))
-            return kFalha;
-    } else {
-        QList<QVariantList> valores;
-        for (const int codigo : marcados)
-            valores.append(QVariantList{codigo});
-        marca(carga.veiculos(), {QStringLiteral("CODIGO")}, valores, QStringLiteral("O veículo"));
-    }
-    // Batch runs have no monitoring screen to send Ravex 2.0 vehicles through.
-    return resultado(carga.btnCargaVeiculosClick(dados, nullptr), carga);
+    QList<QVariantList> chaves;
+    if (opcoes.tem(QStringLiteral("--veiculos")))
+        for (const int codigo : numeros(opcoes.valor(QStringLiteral("--veiculos")), QStringLiteral("--veiculos")))
+            chaves.append(QVariantList{codigo});
+    CargaInicialConsole& tela = preparaConsole(console, opcoes, console.tbVeiculos, QStringLiteral("veículos"));
+    if (opcoes.tem(QStringLiteral("--todos")))
+        console.btnSelecionarTodosVeiculosClick();
+    else
+        marca(*console.cxGridVeiculos, {QStringLiteral("CODIGO")}, chaves, QStringLiteral("O veículo"));
+    // Layout 4 ("Enviar") needs the trip-monitoring screen, which a batch run does not have.
+    console.btnCargaVeiculosClick();
+    return resultado(tela);
 }
 
-int clientes(const BancoDados &banco, const QStringList &argumentos, Interacao &interacao) {
+int clientes(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos) {
     const Opcoes opcoes = leOpcoes(
         argumentos, {QStringLiteral("--empresa"), QStringLiteral("--de"), QStringLiteral("--ate")}, {});
     if (!opcoes.tem(QStringLiteral("--de")) || !opcoes.tem(QStringLiteral("--ate")))
         throw UsoIncorreto(QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA."));
-    ConsoleCarga dados =
-        consoleDaEmpresa(banco, empresa(banco, opcoes), QStringLiteral("clientes"), cargaClientesVisivel);
-    dados.inicialTela = data(opcoes, QStringLiteral("--de"));
-    dados.finalTela = data(opcoes, QStringLiteral("--ate"));
-
-    ProgressoMudo progresso;
-    CargaInicial carga(banco, interacao, progresso);
-    return resultado(carga.SpeedButton2Click(dados), carga);
+    const QDate inicial = data(opcoes, QStringLiteral("--de"));
+    const QDate final = data(opcoes, QStringLiteral("--ate"));
+    CargaInicialConsole& tela =
+        preparaConsole(console, opcoes, console.tbCargaClientes, QStringLiteral("clientes"));
+    console.cxDtInicialCargaDados->setDate(inicial);
+    console.cxDtFinalCargaDados->setDate(final);
+    console.SpeedButton2Click();
+    return resultado(tela);
 }
 
 } // namespace
 
-int LoteCarga(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
-              Interacao &interacao) {
-    const std::map<QString, std::function<int(const BancoDados &, const QStringList &, Interacao &)>>
+int LoteCarga(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
+    const std::map<QString, std::function<int(TF_IntegracaoPedidosRoteirizacao&, const QStringList&)>>
         subcomandos{
             {QStringLiteral("produtos"), produtos},
             {QStringLiteral("veiculos"), veiculos},
@@ -256,12 +236,11 @@ int LoteCarga(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argu
         const auto subcomando = subcomandos.find(argumentos.value(0));
         if (subcomando == subcomandos.end())
             throw UsoIncorreto(QStringLiteral("Carga desconhecida: %1").arg(argumentos.value(0)));
-        return subcomando->second(console.modulo().Database1, argumentos.mid(1), interacao);
-    } catch (const UsoIncorreto &e) {
-        std::fputs(QStringLiteral("%1\nUso: zerix %2\n").arg(e.mensagem(), kUso).toUtf8().constData(),
-                   stderr);
+        return subcomando->second(console, argumentos.mid(1));
+    } catch (const UsoIncorreto& e) {
+        std::fputs(QStringLiteral("%1\nUso: zerix %2\n").arg(e.mensagem(), kUso).toUtf8().constData(), stderr);
         return kUsoIncorreto;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         interacao.erro(mensagemDe(e));
         return kFalha;
     }

@@ -5,11 +5,12 @@
 //   carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,… | --todos) [--sim]
 //   carga veiculos [--empresa N] (--veiculos N,… | --todos) [--sim]
 //   carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA
-// Exit 0 only when the file was written ("ARQUIVO: " line with its full name).
+// They drive the hidden console as a person does: company, tab, ticks, button. Exit 0 only when
+// the file was written ("ARQUIVO: " line with its full name).
 
 #include <QStringList>
 
 class Interacao;
 class TF_IntegracaoPedidosRoteirizacao;
 
-int LoteCarga(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos, Interacao &interacao);
+int LoteCarga(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao);

@@ -46,7 +46,7 @@ struct OrigemClientes {
     static OrigemClientes remessa() { return {}; }
     // Initial load: the customers of the company's non-cancelled orders of the period
     // (Q_CargaIinicialCliente).
-    static OrigemClientes periodo(const QDate &inicial, const QDate &final) { return {true, inicial, final}; }
+    static OrigemClientes periodo(const QDate& inicial, const QDate& final) { return {true, inicial, final}; }
 };
 
 // Which products go into a product file.
@@ -58,37 +58,37 @@ enum class OrigemProdutos {
 
 // "REMESSA_CLIENTE-dd-mm-yyyy.txt", 237 fixed-width columns per customer. No end message; the
 // progress panel stays visible.
-ArquivoRemessa GravaRemessaCliente(const BancoDados &banco, int empresa, const QString &pasta,
-                                   const OrigemClientes &origem, Progresso &progresso, Interacao &interacao);
+ArquivoRemessa GravaRemessaCliente(const BancoDados& banco, int empresa, const QString& pasta,
+                                   const OrigemClientes& origem, Progresso& progresso, Interacao& interacao);
 
 // Roadnet variant of the customer file (coordinates with "," as decimal character). Ends with
 // "Arquivo gerado com sucesso!"; the progress panel stays visible.
-ArquivoRemessa GravaRemessaClienteRoadnet(const BancoDados &banco, int empresa, const QString &pasta,
-                                          const OrigemClientes &origem, Progresso &progresso,
-                                          Interacao &interacao);
+ArquivoRemessa GravaRemessaClienteRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
+                                          const OrigemClientes& origem, Progresso& progresso,
+                                          Interacao& interacao);
 
 // "REMESSA_PRODUTO-…", 153 fixed-width columns per product. Hides the panel; the initial load ends
 // with "Arquivo gerado com sucesso!", the remessa with no message.
-ArquivoRemessa GravaRemessaProduto(const BancoDados &banco, int empresa, const QString &pasta,
-                                   OrigemProdutos origem, Progresso &progresso, Interacao &interacao);
+ArquivoRemessa GravaRemessaProduto(const BancoDados& banco, int empresa, const QString& pasta,
+                                   OrigemProdutos origem, Progresso& progresso, Interacao& interacao);
 
 // "REMESSA_PRODUTO-…" delimited: code;description; per product. Hides the panel and ends with
 // "Arquivo gerado com sucesso!".
-ArquivoRemessa GravaRemessaProdutoRoadnet(const BancoDados &banco, int empresa, const QString &pasta,
-                                          OrigemProdutos origem, Progresso &progresso, Interacao &interacao);
+ArquivoRemessa GravaRemessaProdutoRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
+                                          OrigemProdutos origem, Progresso& progresso, Interacao& interacao);
 
 // "REMESSA_PEDIDO-…": one line per order under key 1 (118 columns + 68 per item). Hides the panel
 // and ends with "Arquivos gerados com sucesso!". `arquivo` is what PEDIDO_INTEGRACAO.NOME_ARQUIVO
 // records.
-ArquivoRemessa GravaRemessaPedido(const BancoDados &banco, int empresa, const QString &pasta,
-                                  Progresso &progresso, Interacao &interacao);
+ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QString& pasta,
+                                  Progresso& progresso, Interacao& interacao);
 
 // Roadnet: "Pedido-…" (one delimited line per order, `arquivo`) and "Produto-…" (one per item
 // line, `arquivoItens`). Hides the panel and ends with "Arquivos gerados com sucesso!".
-ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados &banco, int empresa, const QString &pasta,
-                                         Progresso &progresso, Interacao &interacao);
+ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
+                                         Progresso& progresso, Interacao& interacao);
 
 // "REMESSA_VEICULO-…": 71 fixed-width columns per active vehicle under key 2. Hides the panel and
 // ends with "Arquivo gerado com sucesso!".
-ArquivoRemessa GravaRemessaVeiculo(const BancoDados &banco, const QString &pasta, Progresso &progresso,
-                                   Interacao &interacao);
+ArquivoRemessa GravaRemessaVeiculo(const BancoDados& banco, const QString& pasta, Progresso& progresso,
+                                   Interacao& interacao);

@@ -11,10 +11,10 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
-QList<Registro> LeRegistros(const BancoDados &banco, const QString &sql,
+QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
                             std::initializer_list<std::pair<QString, QVariant>> parametros) {
     Consulta consulta(banco, sql);
-    for (const auto &[nome, valor] : parametros)
+    for (const auto& [nome, valor] : parametros)
         consulta.vincula(nome, valor);
     consulta.executa();
     QList<Registro> registros;
@@ -33,7 +33,7 @@ QList<Registro> LeRegistros(const BancoDados &banco, const QString &sql,
     return registros;
 }
 
-QString NomeArquivoRemessa(const BancoDados &banco, const QString &pasta, const QString &prefixo) {
+QString NomeArquivoRemessa(const BancoDados& banco, const QString& pasta, const QString& prefixo) {
     if (pasta.trimmed().isEmpty())
         throw Erro(QStringLiteral("O \"Caminho Arquivo Exportação\" não está configurado nos Parâmetros "
                                   "Venda aba \"Roteirização\"."));
@@ -64,7 +64,7 @@ ArquivoTextoRemessa::ArquivoTextoRemessa(QString nome) : nome_(std::move(nome)) 
 
 ArquivoTextoRemessa::~ArquivoTextoRemessa() = default; // an unfinished temporary file is removed
 
-void ArquivoTextoRemessa::escreveLinha(const QString &linha) {
+void ArquivoTextoRemessa::escreveLinha(const QString& linha) {
     const QByteArray bytes = zerix::texto::paraWindows1252(linha) + QByteArrayLiteral("\r\n");
     if (temporario_->write(bytes) != bytes.size())
         falha(QStringLiteral("gravar"));
@@ -89,13 +89,13 @@ void ArquivoTextoRemessa::descarta() {
         QFile::remove(nome_);
 }
 
-void ArquivoTextoRemessa::falha(const QString &acao) const {
+void ArquivoTextoRemessa::falha(const QString& acao) const {
     throw Erro(
         QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(acao, nome_, temporario_->errorString()));
 }
 
-AndamentoArquivo::AndamentoArquivo(Progresso &progresso, Interacao &interacao, int total,
-                                   const QString &arquivo)
+AndamentoArquivo::AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total,
+                                   const QString& arquivo)
     : progresso_(progresso), interacao_(interacao),
       texto_(QStringLiteral("Gerando arquivo %1...").arg(arquivo)) {
     progresso_.inicia(total, QStringLiteral("..."));
@@ -110,9 +110,9 @@ void AndamentoArquivo::depoisDoRegistro() {
     interacao_.processaEventos();
 }
 
-void EscreveRegistros(ArquivoTextoRemessa &arquivo, Progresso &progresso, Interacao &interacao,
-                      const QList<Registro> &registros,
-                      const std::function<QString(const Registro &)> &linha) {
+void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
+                      const QList<Registro>& registros,
+                      const std::function<QString(const Registro&)>& linha) {
     AndamentoArquivo andamento(progresso, interacao, static_cast<int>(registros.size()), arquivo.nome());
     for (int i = 0; i < registros.size(); ++i) {
         andamento.antesDoRegistro(i);
@@ -121,11 +121,11 @@ void EscreveRegistros(ArquivoTextoRemessa &arquivo, Progresso &progresso, Intera
     }
 }
 
-ArquivoRemessa ExecutaEscritor(const QString &assunto, Progresso &progresso, Interacao &interacao,
-                               const std::function<ArquivoRemessa()> &corpo) {
+ArquivoRemessa ExecutaEscritor(const QString& assunto, Progresso& progresso, Interacao& interacao,
+                               const std::function<ArquivoRemessa()>& corpo) {
     try {
         return corpo();
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         progresso.termina();
         interacao.erro(
             QStringLiteral(

@@ -21,14 +21,14 @@ using Registro = QHash<QString, QVariant>;
 
 // Runs a query with its values bound by name and reads all its rows (the progress bar needs the
 // count before the first line is written).
-QList<Registro> LeRegistros(const BancoDados &banco, const QString &sql,
+QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
                             std::initializer_list<std::pair<QString, QVariant>> parametros = {});
 
 // Full name of a new file of the export folder: pasta + "/" + prefixo + "-dd-mm-yyyy.txt" with the
 // database server's date, or, when that exists, the first of "…-dd-mm-yyyy_1.txt", "_2" … that
 // does not. The folder is created with any missing parents; an empty folder text is refused
 // (it would put the files at the file system's root).
-QString NomeArquivoRemessa(const BancoDados &banco, const QString &pasta, const QString &prefixo);
+QString NomeArquivoRemessa(const BancoDados& banco, const QString& pasta, const QString& prefixo);
 
 // A routing file: lines in Windows-1252 ("?" for characters outside it), each ended by CR LF.
 // It is written under a temporary name in the same folder and renamed only by conclui(), so a
@@ -38,18 +38,18 @@ class ArquivoTextoRemessa {
 public:
     explicit ArquivoTextoRemessa(QString nome);
     ~ArquivoTextoRemessa();
-    ArquivoTextoRemessa(const ArquivoTextoRemessa &) = delete;
-    ArquivoTextoRemessa &operator=(const ArquivoTextoRemessa &) = delete;
+    ArquivoTextoRemessa(const ArquivoTextoRemessa&) = delete;
+    ArquivoTextoRemessa& operator=(const ArquivoTextoRemessa&) = delete;
 
-    const QString &nome() const { return nome_; }
-    void escreveLinha(const QString &linha);
+    const QString& nome() const { return nome_; }
+    void escreveLinha(const QString& linha);
     // Flushes, closes and moves the file to its name. Raises Erro on any failure.
     void conclui();
     // Removes the file conclui() put in place (a companion file failed after it).
     void descarta();
 
 private:
-    [[noreturn]] void falha(const QString &acao) const;
+    [[noreturn]] void falha(const QString& acao) const;
 
     QString nome_;
     std::unique_ptr<QTemporaryFile> temporario_;
@@ -61,29 +61,28 @@ private:
 // every row.
 class AndamentoArquivo {
 public:
-    AndamentoArquivo(Progresso &progresso, Interacao &interacao, int total, const QString &arquivo);
+    AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total, const QString& arquivo);
     // Before row `escritos` (0-based) is written.
     void antesDoRegistro(int escritos);
     // After it was written.
     void depoisDoRegistro();
 
 private:
-    Progresso &progresso_;
-    Interacao &interacao_;
+    Progresso& progresso_;
+    Interacao& interacao_;
     QString texto_;
 };
 
 // Writes one line per row in order, moving the progress panel as AndamentoArquivo says.
-void EscreveRegistros(ArquivoTextoRemessa &arquivo, Progresso &progresso, Interacao &interacao,
-                      const QList<Registro> &registros,
-                      const std::function<QString(const Registro &)> &linha);
+void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
+                      const QList<Registro>& registros, const std::function<QString(const Registro&)>& linha);
 
 // Runs a writer's body. An ordinary error (database, folder, disk) ends the run with
 // "Não foi possível gerar o arquivo de remessa para <assunto>! ", a line break,
 // "Ocorreu o seguinte erro: " and the error's text, hides the progress panel and gives a result
 // with gerado = false; the error does not reach the caller.
-ArquivoRemessa ExecutaEscritor(const QString &assunto, Progresso &progresso, Interacao &interacao,
-                               const std::function<ArquivoRemessa()> &corpo);
+ArquivoRemessa ExecutaEscritor(const QString& assunto, Progresso& progresso, Interacao& interacao,
+                               const std::function<ArquivoRemessa()>& corpo);
 
 // The file prefixes of the routing systems.
 namespace prefixos {

@@ -9,7 +9,7 @@
 namespace {
 
 // Letters replaced before anything is deleted, in this order.
-const QList<std::pair<QString, QChar>> &letrasAcentuadas() {
+const QList<std::pair<QString, QChar>>& letrasAcentuadas() {
     static const QList<std::pair<QString, QChar>> tabela{
         {QStringLiteral("áàãâä"), QLatin1Char('a')}, {QStringLiteral("ÁÀÃÂÄ"), QLatin1Char('A')},
         {QStringLiteral("éè"), QLatin1Char('e')},    {QStringLiteral("ÉÈ"), QLatin1Char('E')},
@@ -23,7 +23,7 @@ const QList<std::pair<QString, QChar>> &letrasAcentuadas() {
 }
 
 // Symbols the routing systems refuse in names and addresses.
-const QString &simbolosRemovidos() {
+const QString& simbolosRemovidos() {
     static const QString simbolos = QStringLiteral("<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆø£Øƒªº¿®½¼ßµþýÝ");
     return simbolos;
 }
@@ -35,7 +35,7 @@ struct Decimal {
     QString fracao;
 
     bool zero() const {
-        const auto soZeros = [](const QString &t) { return t.count(QLatin1Char('0')) == t.size(); };
+        const auto soZeros = [](const QString& t) { return t.count(QLatin1Char('0')) == t.size(); };
         return soZeros(inteiros) && soZeros(fracao);
     }
 };
@@ -50,7 +50,7 @@ std::optional<Decimal> decimalDeTexto(QString texto) {
     const qsizetype ponto = texto.indexOf(QLatin1Char('.'));
     d.inteiros = ponto < 0 ? texto : texto.left(ponto);
     d.fracao = ponto < 0 ? QString() : texto.mid(ponto + 1);
-    const auto soDigitos = [](const QString &t) {
+    const auto soDigitos = [](const QString& t) {
         for (const QChar c : t)
             if (!c.isDigit() || c.unicode() > '9')
                 return false;
@@ -65,7 +65,7 @@ std::optional<Decimal> decimalDeTexto(QString texto) {
 
 // Binary doubles are taken by their shortest round-trip form, so that a value stored as 1234.565
 // rounds as the decimal number it stands for, as the database's decimal arithmetic does.
-std::optional<Decimal> decimalDe(const QVariant &valor) {
+std::optional<Decimal> decimalDe(const QVariant& valor) {
     if (valor.isNull() || !valor.isValid())
         return std::nullopt;
     switch (valor.typeId()) {
@@ -110,7 +110,7 @@ Decimal arredonda(Decimal d, int casas) {
     return d;
 }
 
-QString comMilhares(const QString &inteiros) {
+QString comMilhares(const QString& inteiros) {
     QString resultado;
     for (qsizetype i = 0; i < inteiros.size(); ++i) {
         if (i > 0 && (inteiros.size() - i) % 3 == 0)
@@ -122,7 +122,7 @@ QString comMilhares(const QString &inteiros) {
 
 } // namespace
 
-QString FormataCampo(const QString &valor, QChar tipo, int largura) {
+QString FormataCampo(const QString& valor, QChar tipo, int largura) {
     qsizetype inicio = 0;
     qsizetype fim = valor.size();
     while (inicio < fim && valor.at(inicio).unicode() <= ' ')
@@ -137,9 +137,9 @@ QString FormataCampo(const QString &valor, QChar tipo, int largura) {
     return campo.left(largura);
 }
 
-QString LimpaTexto(const QString &valor, bool removeSimbolos) {
+QString LimpaTexto(const QString& valor, bool removeSimbolos) {
     QString texto = valor;
-    for (const auto &[letras, substituta] : letrasAcentuadas())
+    for (const auto& [letras, substituta] : letrasAcentuadas())
         for (const QChar letra : letras)
             texto.replace(letra, substituta);
     if (removeSimbolos)
@@ -152,12 +152,12 @@ QString Espacos(int n) {
     return QString(qMax(n, 0), QLatin1Char(' '));
 }
 
-QString TrocaCaractere(const QString &valor, QChar de, QChar para) {
+QString TrocaCaractere(const QString& valor, QChar de, QChar para) {
     QString texto = valor;
     return texto.replace(de, para);
 }
 
-QString NumeroMascara(const QVariant &valor, int casas, QChar separador) {
+QString NumeroMascara(const QVariant& valor, int casas, QChar separador) {
     const std::optional<Decimal> lido = decimalDe(valor);
     if (!lido)
         return {};
@@ -171,7 +171,7 @@ QString NumeroMascara(const QVariant &valor, int casas, QChar separador) {
     return sinal + inteiros + separador + d.fracao;
 }
 
-QString NumeroInteiroMascara(const QVariant &valor, int casas, QChar separador) {
+QString NumeroInteiroMascara(const QVariant& valor, int casas, QChar separador) {
     const std::optional<Decimal> lido = decimalDe(valor);
     if (!lido)
         return {};
@@ -181,14 +181,14 @@ QString NumeroInteiroMascara(const QVariant &valor, int casas, QChar separador) 
                          casas, separador);
 }
 
-QString NumeroMilharTresCasas(const QVariant &valor) {
+QString NumeroMilharTresCasas(const QVariant& valor) {
     const Decimal d = arredonda(decimalDe(valor).value_or(Decimal{}), 3);
     const QString inteiros = d.inteiros.isEmpty() ? QStringLiteral("0") : d.inteiros;
     const QString sinal = d.negativo && !d.zero() ? QStringLiteral("-") : QString();
     return sinal + comMilhares(inteiros) + QLatin1Char(',') + d.fracao;
 }
 
-QString TextoValor(const QVariant &valor) {
+QString TextoValor(const QVariant& valor) {
     if (valor.isNull() || !valor.isValid())
         return {};
     if (valor.typeId() != QMetaType::Double && valor.typeId() != QMetaType::Float)

@@ -10,32 +10,32 @@
 // A fixed-width field: the value without leading and trailing blanks and control characters,
 // then kind 'A' filled with blanks on the right, kind 'N' with zeros on the left, up to the
 // width; a longer value loses its right-hand end (numbers included).
-QString FormataCampo(const QString &valor, QChar tipo, int largura);
+QString FormataCampo(const QString& valor, QChar tipo, int largura);
 
 // Replaces the accented letters of the routing systems' table (á → a, Ç → C …; ê, î, û and the
 // like stay) and, when removeSimbolos is set, deletes the symbols they refuse (< > ! @ # $ % & …
 // and the comma). Hyphen, full stop, slash, apostrophe and digits stay.
-QString LimpaTexto(const QString &valor, bool removeSimbolos);
+QString LimpaTexto(const QString& valor, bool removeSimbolos);
 
 // n blanks.
 QString Espacos(int n);
 
 // Every occurrence of `de` replaced by `para`.
-QString TrocaCaractere(const QString &valor, QChar de, QChar para);
+QString TrocaCaractere(const QString& valor, QChar de, QChar para);
 
 // A number as the database's fixed mask "FM9999999999999D00" (casas = 2) or "…D000" (casas = 3)
 // renders it with `separador` as decimal character: rounded half away from zero, no leading
 // blanks, no digit before the separator for values below 1 (0.5 → ",50") except zero itself
 // ("0,00"), "#" when the integer part does not fit its 13 digits. Null gives an empty text.
-QString NumeroMascara(const QVariant &valor, int casas, QChar separador);
+QString NumeroMascara(const QVariant& valor, int casas, QChar separador);
 
 // The number rounded half away from zero to a whole number, then as NumeroMascara.
-QString NumeroInteiroMascara(const QVariant &valor, int casas, QChar separador);
+QString NumeroInteiroMascara(const QVariant& valor, int casas, QChar separador);
 
 // Pattern ",0.000" with Brazilian settings: thousands point, decimal comma, at least one integer
 // digit, three decimals (1234.5 → "1.234,500"). Null counts as 0.
-QString NumeroMilharTresCasas(const QVariant &valor);
+QString NumeroMilharTresCasas(const QVariant& valor);
 
 // A database value as the file takes it as text: null empty, numbers without a needless
 // fraction (123, not 123.0; 1.5 as "1,5"), texts as they are.
-QString TextoValor(const QVariant &valor);
+QString TextoValor(const QVariant& valor);

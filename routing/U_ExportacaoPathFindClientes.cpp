@@ -88,19 +88,19 @@ SELECT C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.SITUACAO, C.CGC, C.ID_TIPO_CADASTRO,
 const QString kDataFiltroCarga = QStringLiteral(
     "CASE WHEN PAR.ROTEIRIZAR_PEDIDOS_FILTRO = 'F' THEN P.DATA_FATURAMENTO ELSE P.DATA_EMISSAO END");
 
-QString soNumero(const Dialeto &dialeto, const QString &expressao) {
+QString soNumero(const Dialeto& dialeto, const QString& expressao) {
     return QStringLiteral("%1(%2)").arg(dialeto.rotina(QStringLiteral("ZERIX.SO_NUMERO")), expressao);
 }
 
-QString campoLimpo(const Registro &cliente, const QString &coluna, int largura) {
+QString campoLimpo(const Registro& cliente, const QString& coluna, int largura) {
     return FormataCampo(LimpaTexto(TextoValor(cliente.value(coluna)), true), QLatin1Char('A'), largura);
 }
 
-QString campo(const Registro &cliente, const QString &coluna, int largura) {
+QString campo(const Registro& cliente, const QString& coluna, int largura) {
     return FormataCampo(TextoValor(cliente.value(coluna)), QLatin1Char('A'), largura);
 }
 
-QString coordenada(const Registro &cliente, const QString &coluna, bool roadnet) {
+QString coordenada(const Registro& cliente, const QString& coluna, bool roadnet) {
     const QString valor = TextoValor(cliente.value(coluna));
     return FormataCampo(roadnet ? SubstituiTexto(valor, QStringLiteral("."), QStringLiteral(",")) : valor,
                         QLatin1Char('A'), 10);
@@ -108,17 +108,17 @@ QString coordenada(const Registro &cliente, const QString &coluna, bool roadnet)
 
 } // namespace
 
-QString SqlRemessaCliente(const Dialeto &dialeto) {
+QString SqlRemessaCliente(const Dialeto& dialeto) {
     return kSqlColunasCliente.arg(kSqlClientesRemessa, soNumero(dialeto, QStringLiteral("E.CEP")));
 }
 
-QString SqlCargaInicialCliente(const Dialeto &dialeto) {
+QString SqlCargaInicialCliente(const Dialeto& dialeto) {
     return kSqlColunasCliente.arg(
         kSqlClientesCargaInicial.arg(dialeto.truncaData(kDataFiltroCarga)),
         QStringLiteral("SUBSTR(%1, 1, 10)").arg(soNumero(dialeto, QStringLiteral("E.CEP"))));
 }
 
-QList<Registro> LeClientesRemessa(const BancoDados &banco, int empresa, const OrigemClientes &origem) {
+QList<Registro> LeClientesRemessa(const BancoDados& banco, int empresa, const OrigemClientes& origem) {
     if (!origem.cargaInicial)
         return LeRegistros(banco, SqlRemessaCliente(banco.dialeto()),
                            {{QStringLiteral(":CODIGO_EMPRESA"), empresa}});
@@ -130,7 +130,7 @@ QList<Registro> LeClientesRemessa(const BancoDados &banco, int empresa, const Or
                         {QStringLiteral(":DATA_FATURAMENTO_FINAL"), origem.final}});
 }
 
-QString LinhaCliente(const Registro &cliente, bool roadnet) {
+QString LinhaCliente(const Registro& cliente, bool roadnet) {
     const QString espaco = QStringLiteral(" ");
     return QStringLiteral("10") + campoLimpo(cliente, QStringLiteral("CODIGO_CLIENTE"), 15) +
            campoLimpo(cliente, QStringLiteral("RAZAO_SOCIAL"), 30) +
@@ -145,14 +145,14 @@ QString LinhaCliente(const Registro &cliente, bool roadnet) {
            campo(cliente, QStringLiteral("HORA_FINAL"), 4) + campo(cliente, QStringLiteral("CNPJ"), 14);
 }
 
-ArquivoRemessa GravaArquivoClientes(const BancoDados &banco, int empresa, const QString &pasta,
-                                    const OrigemClientes &origem, bool roadnet, Progresso &progresso,
-                                    Interacao &interacao) {
+ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const QString& pasta,
+                                    const OrigemClientes& origem, bool roadnet, Progresso& progresso,
+                                    Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("clientes"), progresso, interacao, [&] {
         const QList<Registro> clientes = LeClientesRemessa(banco, empresa, origem);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::cliente));
         EscreveRegistros(arquivo, progresso, interacao, clientes,
-                         [roadnet](const Registro &cliente) { return LinhaCliente(cliente, roadnet); });
+                         [roadnet](const Registro& cliente) { return LinhaCliente(cliente, roadnet); });
         arquivo.conclui();
         // The progress panel stays as it is: the remessa goes on with its next file.
         if (roadnet)
@@ -161,7 +161,7 @@ ArquivoRemessa GravaArquivoClientes(const BancoDados &banco, int empresa, const 
     });
 }
 
-ArquivoRemessa GravaRemessaCliente(const BancoDados &banco, int empresa, const QString &pasta,
-                                   const OrigemClientes &origem, Progresso &progresso, Interacao &interacao) {
+ArquivoRemessa GravaRemessaCliente(const BancoDados& banco, int empresa, const QString& pasta,
+                                   const OrigemClientes& origem, Progresso& progresso, Interacao& interacao) {
     return GravaArquivoClientes(banco, empresa, pasta, origem, false, progresso, interacao);
 }

@@ -7,19 +7,19 @@
 
 // qryRemessaCliente: the customers and addresses of the company's orders under key 1.
 // Parameter :CODIGO_EMPRESA.
-QString SqlRemessaCliente(const Dialeto &dialeto);
+QString SqlRemessaCliente(const Dialeto& dialeto);
 // Q_CargaIinicialCliente: the customers of the company's non-cancelled orders whose billing date
 // (ROTEIRIZAR_PEDIDOS_FILTRO 'F') or issue date lies in the period, one row per delivery place.
 // Parameters :CODIGO_EMPRESA, :DATA_FATURAMENTO_INICIAL, :DATA_FATURAMENTO_FINAL.
-QString SqlCargaInicialCliente(const Dialeto &dialeto);
+QString SqlCargaInicialCliente(const Dialeto& dialeto);
 
 // The rows of the customer file for an origin.
-QList<Registro> LeClientesRemessa(const BancoDados &banco, int empresa, const OrigemClientes &origem);
+QList<Registro> LeClientesRemessa(const BancoDados& banco, int empresa, const OrigemClientes& origem);
 
 // One 237-character line of the customer file.
-QString LinhaCliente(const Registro &cliente, bool roadnet);
+QString LinhaCliente(const Registro& cliente, bool roadnet);
 
 // Both customer writers: the Roadnet variant differs in its coordinates and its end message.
-ArquivoRemessa GravaArquivoClientes(const BancoDados &banco, int empresa, const QString &pasta,
-                                    const OrigemClientes &origem, bool roadnet, Progresso &progresso,
-                                    Interacao &interacao);
+ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const QString& pasta,
+                                    const OrigemClientes& origem, bool roadnet, Progresso& progresso,
+                                    Interacao& interacao);

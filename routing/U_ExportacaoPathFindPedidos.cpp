@@ -99,13 +99,13 @@ SELECT P.SEQUENCIAL_PEDIDO,
  ORDER BY P.SEQUENCIAL_PEDIDO, PR.CODIGO_PRODUTO, IT.SEQUENCIAL_ITEM_PEDIDO
 )");
 
-QString divisaoPesoMedio(const Dialeto &dialeto) {
+QString divisaoPesoMedio(const Dialeto& dialeto) {
     return dialeto.divide(QStringLiteral("IT.QUANTIDADE"),
                           QStringLiteral("COALESCE(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO, 0)"));
 }
 
 // The number texts the query hands the file, as the database's masks render them.
-void formataPedido(Registro &pedido) {
+void formataPedido(Registro& pedido) {
     const QDate entrega = Consulta::lerDataHora(pedido.value(QStringLiteral("DATA_ENTREGA"))).date();
     pedido.insert(QStringLiteral("ANO"),
                   entrega.isValid() ? entrega.toString(QStringLiteral("yyyy")) : QString());
@@ -121,14 +121,14 @@ void formataPedido(Registro &pedido) {
                   NumeroMascara(pedido.value(QStringLiteral("TOTAL_PESO")), 3, QLatin1Char('.')));
 }
 
-void formataItem(Registro &item) {
+void formataItem(Registro& item) {
     item.insert(QStringLiteral("QUANTIDADE_CAIXA"),
                 NumeroInteiroMascara(item.value(QStringLiteral("QUANTIDADE_CAIXA")), 2, QLatin1Char('.')));
     item.insert(QStringLiteral("PESO_BRUTO"),
                 NumeroMascara(item.value(QStringLiteral("PESO_BRUTO")), 3, QLatin1Char('.')));
 }
 
-QString campo(const Registro &registro, const QString &coluna, QChar tipo, int largura) {
+QString campo(const Registro& registro, const QString& coluna, QChar tipo, int largura) {
     return FormataCampo(TextoValor(registro.value(coluna)), tipo, largura);
 }
 
@@ -136,7 +136,7 @@ QString enchimento(QChar tipo, int largura) {
     return FormataCampo(Espacos(largura), tipo, largura);
 }
 
-QString parteItem(const Registro &item) {
+QString parteItem(const Registro& item) {
     const QChar a = QLatin1Char('A');
     const QChar n = QLatin1Char('N');
     return campo(item, QStringLiteral("CODIGO_PRODUTO"), a, 15) +
@@ -146,19 +146,19 @@ QString parteItem(const Registro &item) {
 
 } // namespace
 
-QString SqlRemessaPedido(const Dialeto &dialeto) {
+QString SqlRemessaPedido(const Dialeto& dialeto) {
     return kSqlRemessaPedido.arg(kRegraValor, kRegraQuantidadeA.arg(divisaoPesoMedio(dialeto)), kRegraPeso,
                                  kRegraPesoCco.arg(kRegraPeso));
 }
 
-QString SqlRemessaItensPedido(const Dialeto &dialeto) {
+QString SqlRemessaItensPedido(const Dialeto& dialeto) {
     return kSqlRemessaItensPedido.arg(kRegraQuantidadeB.arg(divisaoPesoMedio(dialeto)), kRegraPeso,
                                       kRegraPesoCco.arg(kRegraPeso));
 }
 
-QList<PedidoRemessa> LePedidosRemessa(const BancoDados &banco, int empresa) {
+QList<PedidoRemessa> LePedidosRemessa(const BancoDados& banco, int empresa) {
     QList<PedidoRemessa> pedidos;
-    for (Registro &registro : LeRegistros(banco, SqlRemessaPedido(banco.dialeto()),
+    for (Registro& registro : LeRegistros(banco, SqlRemessaPedido(banco.dialeto()),
                                           {{QStringLiteral(":CODIGO_EMPRESA"), empresa}})) {
         formataPedido(registro);
         pedidos.append({std::move(registro), {}});
@@ -166,20 +166,20 @@ QList<PedidoRemessa> LePedidosRemessa(const BancoDados &banco, int empresa) {
     return pedidos;
 }
 
-void LeItensPedidosRemessa(const BancoDados &banco, int empresa, QList<PedidoRemessa> &pedidos) {
+void LeItensPedidosRemessa(const BancoDados& banco, int empresa, QList<PedidoRemessa>& pedidos) {
     QHash<QString, QList<Registro>> itensPorPedido;
-    for (Registro &item : LeRegistros(banco, SqlRemessaItensPedido(banco.dialeto()),
+    for (Registro& item : LeRegistros(banco, SqlRemessaItensPedido(banco.dialeto()),
                                       {{QStringLiteral(":CODIGO_EMPRESA"), empresa}})) {
         formataItem(item);
         itensPorPedido[TextoValor(item.value(QStringLiteral("SEQUENCIAL_PEDIDO")))].append(std::move(item));
     }
-    for (PedidoRemessa &pedido : pedidos)
+    for (PedidoRemessa& pedido : pedidos)
         pedido.itens =
             itensPorPedido.value(TextoValor(pedido.pedido.value(QStringLiteral("SEQUENCIAL_PEDIDO"))));
 }
 
-QString LinhaPedido(const PedidoRemessa &pedido) {
-    const Registro &p = pedido.pedido;
+QString LinhaPedido(const PedidoRemessa& pedido) {
+    const Registro& p = pedido.pedido;
     const QChar a = QLatin1Char('A');
     const QChar n = QLatin1Char('N');
     QString linha =
@@ -189,13 +189,13 @@ QString LinhaPedido(const PedidoRemessa &pedido) {
         campo(p, QStringLiteral("DIA"), n, 2) + campo(p, QStringLiteral("SEQUENCIAL_PEDIDO"), n, 15) +
         enchimento(a, 3) + campo(p, QStringLiteral("CODIGO_REPRESENTANTE"), n, 8) +
         campo(p, QStringLiteral("NOME_REPRESENTANTE"), a, 40) + campo(p, QStringLiteral("VALOR_TOTAL"), n, 9);
-    for (const Registro &item : pedido.itens)
+    for (const Registro& item : pedido.itens)
         linha += parteItem(item);
     return linha;
 }
 
-ArquivoRemessa GravaRemessaPedido(const BancoDados &banco, int empresa, const QString &pasta,
-                                  Progresso &progresso, Interacao &interacao) {
+ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QString& pasta,
+                                  Progresso& progresso, Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("pedidos"), progresso, interacao, [&] {
         QList<PedidoRemessa> pedidos = LePedidosRemessa(banco, empresa);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::pedido));

@@ -17,16 +17,16 @@ struct PedidoRemessa {
 
 // qryRemessaPedido: one row per order under key 1 of the company, ordered by customer and order
 // number. Parameter :CODIGO_EMPRESA.
-QString SqlRemessaPedido(const Dialeto &dialeto);
+QString SqlRemessaPedido(const Dialeto& dialeto);
 // qryRemessaItensPedido: one row per item line of the orders under key 1 of the company, by order
 // and product code. Parameter :CODIGO_EMPRESA. (Read once for the whole run instead of once per
 // order: the lines are the same.)
-QString SqlRemessaItensPedido(const Dialeto &dialeto);
+QString SqlRemessaItensPedido(const Dialeto& dialeto);
 
 // The orders of the remessa, without their items.
-QList<PedidoRemessa> LePedidosRemessa(const BancoDados &banco, int empresa);
+QList<PedidoRemessa> LePedidosRemessa(const BancoDados& banco, int empresa);
 // Fills the items of every order.
-void LeItensPedidosRemessa(const BancoDados &banco, int empresa, QList<PedidoRemessa> &pedidos);
+void LeItensPedidosRemessa(const BancoDados& banco, int empresa, QList<PedidoRemessa>& pedidos);
 
 // One line of the order file: the 118-character order part and a 68-character part per item.
-QString LinhaPedido(const PedidoRemessa &pedido);
+QString LinhaPedido(const PedidoRemessa& pedido);

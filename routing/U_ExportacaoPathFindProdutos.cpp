@@ -41,23 +41,23 @@ SELECT PR.CODIGO_PRODUTO,
 namespace {
 
 // The per-box quantity and the weights as the routing system reads them: two decimals, ".".
-QString decimal(const Registro &produto, const QString &coluna, int largura) {
+QString decimal(const Registro& produto, const QString& coluna, int largura) {
     return FormataCampo(NumeroMascara(produto.value(coluna), 2, QLatin1Char('.')), QLatin1Char('N'), largura);
 }
 
-QString texto(const Registro &produto, const QString &coluna, int largura) {
+QString texto(const Registro& produto, const QString& coluna, int largura) {
     return FormataCampo(TextoValor(produto.value(coluna)), QLatin1Char('A'), largura);
 }
 
 } // namespace
 
-QList<Registro> LeProdutosRemessa(const BancoDados &banco, int empresa, OrigemProdutos origem) {
+QList<Registro> LeProdutosRemessa(const BancoDados& banco, int empresa, OrigemProdutos origem) {
     if (origem == OrigemProdutos::CargaInicial)
         return LeRegistros(banco, kSqlCargaInicialProduto);
     return LeRegistros(banco, kSqlRemessaProduto, {{QStringLiteral(":CODIGO_EMPRESA"), empresa}});
 }
 
-QString LinhaProduto(const Registro &produto) {
+QString LinhaProduto(const Registro& produto) {
     return texto(produto, QStringLiteral("CODIGO_PRODUTO"), 15) +
            texto(produto, QStringLiteral("SEQUENCIAL_LINHA"), 10) +
            texto(produto, QStringLiteral("DESCRICAO"), 60) + FormataCampo(Espacos(2), QLatin1Char('A'), 2) +
@@ -68,8 +68,8 @@ QString LinhaProduto(const Registro &produto) {
            texto(produto, QStringLiteral("SITUACAO"), 1);
 }
 
-ArquivoRemessa GravaRemessaProduto(const BancoDados &banco, int empresa, const QString &pasta,
-                                   OrigemProdutos origem, Progresso &progresso, Interacao &interacao) {
+ArquivoRemessa GravaRemessaProduto(const BancoDados& banco, int empresa, const QString& pasta,
+                                   OrigemProdutos origem, Progresso& progresso, Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("produtos"), progresso, interacao, [&] {
         const QList<Registro> produtos = LeProdutosRemessa(banco, empresa, origem);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::produto));

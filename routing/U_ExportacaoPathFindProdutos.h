@@ -13,7 +13,7 @@ extern const QString kSqlRemessaProduto;
 extern const QString kSqlCargaInicialProduto;
 
 // The rows of the product file for an origin.
-QList<Registro> LeProdutosRemessa(const BancoDados &banco, int empresa, OrigemProdutos origem);
+QList<Registro> LeProdutosRemessa(const BancoDados& banco, int empresa, OrigemProdutos origem);
 
 // One 153-character line of the product file.
-QString LinhaProduto(const Registro &produto);
+QString LinhaProduto(const Registro& produto);

@@ -18,12 +18,12 @@ SELECT REPLACE(E.NUMERO_PLACA, ' ', '') AS NUMERO_PLACA,
 namespace {
 
 // Capacities in hundredths: two decimals with the decimal character removed (12000 → 1200000).
-QString centesimos(const Registro &veiculo, const QString &coluna, int largura) {
+QString centesimos(const Registro& veiculo, const QString& coluna, int largura) {
     return FormataCampo(NumeroMascara(veiculo.value(coluna), 2, QLatin1Char(',')).remove(QLatin1Char(',')),
                         QLatin1Char('N'), largura);
 }
 
-QString campo(const Registro &veiculo, const QString &coluna, QChar tipo, int largura) {
+QString campo(const Registro& veiculo, const QString& coluna, QChar tipo, int largura) {
     return FormataCampo(TextoValor(veiculo.value(coluna)), tipo, largura);
 }
 
@@ -33,7 +33,7 @@ QString zeros(int largura) {
 
 } // namespace
 
-QString LinhaVeiculo(const Registro &veiculo) {
+QString LinhaVeiculo(const Registro& veiculo) {
     return campo(veiculo, QStringLiteral("NUMERO_PLACA"), QLatin1Char('A'), 20) +
            campo(veiculo, QStringLiteral("CODIGO"), QLatin1Char('N'), 15) +
            campo(veiculo, QStringLiteral("SITUACAO"), QLatin1Char('N'), 3) +
@@ -41,8 +41,8 @@ QString LinhaVeiculo(const Registro &veiculo) {
            centesimos(veiculo, QStringLiteral("CAPACIDADE_M3"), 10);
 }
 
-ArquivoRemessa GravaRemessaVeiculo(const BancoDados &banco, const QString &pasta, Progresso &progresso,
-                                   Interacao &interacao) {
+ArquivoRemessa GravaRemessaVeiculo(const BancoDados& banco, const QString& pasta, Progresso& progresso,
+                                   Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("veículos"), progresso, interacao, [&] {
         const QList<Registro> veiculos = LeRegistros(banco, kSqlRemessaVeiculo);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::veiculo));

@@ -9,4 +9,4 @@
 extern const QString kSqlRemessaVeiculo;
 
 // One 71-character line of the vehicle file.
-QString LinhaVeiculo(const Registro &veiculo);
+QString LinhaVeiculo(const Registro& veiculo);

@@ -5,21 +5,21 @@
 
 namespace {
 
-QString texto(const Registro &registro, const QString &coluna) {
+QString texto(const Registro& registro, const QString& coluna) {
     return TextoValor(registro.value(coluna));
 }
 
-QString comVirgula(const Registro &registro, const QString &coluna) {
+QString comVirgula(const Registro& registro, const QString& coluna) {
     return TrocaCaractere(texto(registro, coluna), QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString pesoCco(const Registro &registro) {
+QString pesoCco(const Registro& registro) {
     return NumeroMilharTresCasas(registro.value(QStringLiteral("PESO_CCO")));
 }
 
 } // namespace
 
-QString LinhaPedidoRoadnet(const Registro &pedido) {
+QString LinhaPedidoRoadnet(const Registro& pedido) {
     return QStringList{texto(pedido, QStringLiteral("SEQUENCIAL_PEDIDO")),
                        texto(pedido, QStringLiteral("CODIGO_CLIENTE")),
                        texto(pedido, QStringLiteral("CODIGO_REPRESENTANTE")),
@@ -30,7 +30,7 @@ QString LinhaPedidoRoadnet(const Registro &pedido) {
         .join(QLatin1Char(';'));
 }
 
-QString LinhaItemRoadnet(const Registro &item, int contador) {
+QString LinhaItemRoadnet(const Registro& item, int contador) {
     return QStringList{
         texto(item, QStringLiteral("SEQUENCIAL_PEDIDO")),     texto(item, QStringLiteral("CODIGO_PRODUTO")),
         comVirgula(item, QStringLiteral("PESO_BRUTO")),       pesoCco(item),
@@ -38,8 +38,8 @@ QString LinhaItemRoadnet(const Registro &item, int contador) {
         .join(QLatin1Char(';'));
 }
 
-ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados &banco, int empresa, const QString &pasta,
-                                         Progresso &progresso, Interacao &interacao) {
+ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
+                                         Progresso& progresso, Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("pedidos"), progresso, interacao, [&] {
         QList<PedidoRemessa> pedidos = LePedidosRemessa(banco, empresa);
         ArquivoTextoRemessa arquivoPedidos(NomeArquivoRemessa(banco, pasta, prefixos::pedidoRoadnet));
@@ -51,7 +51,7 @@ ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados &banco, int empresa, c
         for (int i = 0; i < pedidos.size(); ++i) {
             andamento.antesDoRegistro(i);
             arquivoPedidos.escreveLinha(LinhaPedidoRoadnet(pedidos[i].pedido));
-            for (const Registro &item : pedidos[i].itens)
+            for (const Registro& item : pedidos[i].itens)
                 arquivoItens.escreveLinha(LinhaItemRoadnet(item, contador++));
             andamento.depoisDoRegistro();
         }

@@ -4,14 +4,14 @@
 #include "routing/TextoRemessa.h"
 #include "routing/U_ExportacaoPathFindProdutos.h"
 
-QString LinhaProdutoRoadnet(const Registro &produto) {
+QString LinhaProdutoRoadnet(const Registro& produto) {
     // Values as they are: neither filled to a width nor cleaned; the line ends with the separator.
     return TextoValor(produto.value(QStringLiteral("CODIGO_PRODUTO"))) + QLatin1Char(';') +
            TextoValor(produto.value(QStringLiteral("DESCRICAO"))) + QLatin1Char(';');
 }
 
-ArquivoRemessa GravaRemessaProdutoRoadnet(const BancoDados &banco, int empresa, const QString &pasta,
-                                          OrigemProdutos origem, Progresso &progresso, Interacao &interacao) {
+ArquivoRemessa GravaRemessaProdutoRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
+                                          OrigemProdutos origem, Progresso& progresso, Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("produtos"), progresso, interacao, [&] {
         const QList<Registro> produtos = LeProdutosRemessa(banco, empresa, origem);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::produto));

@@ -18,7 +18,7 @@ using Mensagem = InteracaoRoteirizada::Mensagem;
 const QString kGerado = QStringLiteral("Arquivo gerado com sucesso!");
 
 // Values under a key of ZERIX.CLAUSULA_IN, in ascending order.
-QList<int> chave(const BancoDados &banco, int numero) {
+QList<int> chave(const BancoDados& banco, int numero) {
     Consulta consulta(
         banco, QStringLiteral("SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY NUMERO"));
     consulta.vincula(QStringLiteral(":CHAVE"), numero).executa();
@@ -28,7 +28,7 @@ QList<int> chave(const BancoDados &banco, int numero) {
     return numeros;
 }
 
-QList<int> selecionados(const DadosListaCarga &lista) {
+QList<int> selecionados(const DadosListaCarga& lista) {
     QList<int> linhas;
     for (int linha = 0; linha < lista.linhas(); ++linha)
         if (lista.selecionado(linha) == 1)
@@ -40,7 +40,7 @@ QList<int> selecionados(const DadosListaCarga &lista) {
 // asked to do and which vehicle was the list's current row at each send.
 class EnvioGravado : public EnvioVeiculosMonitoramento {
 public:
-    explicit EnvioGravado(const DadosListaCarga &veiculos) : veiculos_(veiculos) {}
+    explicit EnvioGravado(const DadosListaCarga& veiculos) : veiculos_(veiculos) {}
     void abre(int empresa) override { passos << QStringLiteral("abre %1").arg(empresa); }
     void enviaVeiculoAtual() override {
         passos << QStringLiteral("envia %1")
@@ -55,7 +55,7 @@ public:
     bool falhaNoEnvio = false;
 
 private:
-    const DadosListaCarga &veiculos_;
+    const DadosListaCarga& veiculos_;
 };
 
 class CargaInicialTeste : public TesteComBase {
@@ -72,16 +72,16 @@ protected:
         return {1, layout, pasta_, QDate(2024, 3, 1), QDate(2024, 3, 31)};
     }
     // Ticks product rows by (family, group), as clicks on their tick boxes.
-    void marcaGrupos(const QList<std::pair<int, int>> &grupos) {
+    void marcaGrupos(const QList<std::pair<int, int>>& grupos) {
         carga_->abreProdutosSeFechada();
-        for (const auto &[familia, grupo] : grupos) {
+        for (const auto& [familia, grupo] : grupos) {
             const int linha = carga_->produtos().localiza(
                 {QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, {familia, grupo});
             ASSERT_GE(linha, 0);
             carga_->produtos().defineSelecionado(linha, 1);
         }
     }
-    void marcaVeiculosDaLista(const QList<int> &codigos) {
+    void marcaVeiculosDaLista(const QList<int>& codigos) {
         carga_->abreVeiculosSeFechada();
         for (const int codigo : codigos) {
             const int linha = carga_->veiculos().localiza({QStringLiteral("CODIGO")}, {codigo});
@@ -102,7 +102,7 @@ TEST_P(CargaInicialTeste, ListasDeGruposEVeiculosAtivosSemMarcacao) {
     carga_->abreProdutosSeFechada();
     carga_->abreVeiculosSeFechada();
 
-    const DadosListaCarga &produtos = carga_->produtos();
+    const DadosListaCarga& produtos = carga_->produtos();
     QStringList grupos;
     for (int linha = 0; linha < produtos.linhas(); ++linha)
         grupos << QStringLiteral("%1:%2 %3/%4")
@@ -184,7 +184,7 @@ TEST_P(CargaInicialTeste, CargaDeProdutosPorLayout) {
         int layout;
         QString esperado;
     };
-    for (const Caso &caso :
+    for (const Caso& caso :
          {Caso{3, QStringLiteral("CARGA_PRODUTO.txt")}, Caso{5, QStringLiteral("CARGA_PRODUTO_ROADNET.txt")},
           Caso{0, QStringLiteral("CARGA_PRODUTO.txt")}}) {
         interacao_.limpa();

@@ -36,7 +36,7 @@ protected:
     }
 
     QStringList arquivos() const { return QDir(pasta_).entryList(QDir::Files, QDir::Name); }
-    QString arquivo(const QString &prefixo) const {
+    QString arquivo(const QString& prefixo) const {
         return pasta_ + QLatin1Char('/') + prefixo + QLatin1Char('-') + dataArquivo(banco()) +
                QStringLiteral(".txt");
     }
@@ -51,7 +51,7 @@ protected:
 TEST_P(ConsoleCarga, ProdutosMarcadosNaGrade) {
     console_->pgCargaInicial->setCurrentWidget(console_->tbVeiculos);
     console_->pgCargaInicial->setCurrentWidget(console_->tbProdutos);
-    GradeDados &grade = *console_->cxGridProdutos;
+    GradeDados& grade = *console_->cxGridProdutos;
     ASSERT_EQ(grade.quantidadeRegistros(), 4); // opened by entering the sub-tab
     for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro) {
         const int familia = grade.valor(registro, QStringLiteral("CODIGO_FAMILIA")).toInt();
@@ -72,7 +72,7 @@ TEST_P(ConsoleCarga, ProdutosMarcadosNaGrade) {
 
 TEST_P(ConsoleCarga, SelecionarTodosSoMarcaOsVeiculosQueAGradeMostra) {
     console_->pgCargaInicial->setCurrentWidget(console_->tbVeiculos);
-    GradeDados &grade = *console_->cxGridVeiculos;
+    GradeDados& grade = *console_->cxGridVeiculos;
     ASSERT_EQ(grade.quantidadeRegistros(), 3);
     grade.defineFiltro(QStringLiteral("NUMERO_PLACA"), QStringLiteral("XYZ"));
     console_->btnSelecionarTodosVeiculosClick();

@@ -27,8 +27,8 @@ protected:
         criaCenarioRemessa(banco(), 3, pasta_);
     }
 
-    Resultado zerix(const QStringList &comando) {
-        const EnderecoBase &endereco = base().endereco();
+    Resultado zerix(const QStringList& comando) {
+        const EnderecoBase& endereco = base().endereco();
         QStringList argumentos = endereco.postgres() ? QStringList{"--pg", endereco.conexaoPostgres}
                                                      : QStringList{"--base", endereco.pastaSqlite};
         argumentos << comando;
@@ -47,7 +47,7 @@ protected:
                 "UPDATE ZERIX_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = :L WHERE CODIGO_EMPRESA = 1"),
             {{QStringLiteral(":L"), valor}});
     }
-    QString nome(const QString &prefixo) const {
+    QString nome(const QString& prefixo) const {
         return pasta_ + QLatin1Char('/') + prefixo + QLatin1Char('-') + dataArquivo(banco()) +
                QStringLiteral(".txt");
     }
@@ -57,7 +57,7 @@ protected:
     QString pasta_;
 };
 
-std::string texto(const Resultado &r) {
+std::string texto(const Resultado& r) {
     return (r.linhas.join('\n') + "\n" + r.erros).toStdString();
 }
 
@@ -126,7 +126,7 @@ TEST_P(LoteCarga, UsoIncorretoSaiComDois) {
         {"carga", "clientes", "--de", "32/03/2024", "--ate", "31/03/2024"},
         {"carga", "clientes", "--de", "01/03/2024", "--ate", "31/03/2024", "--sim"},
     };
-    for (const QStringList &caso : casos) {
+    for (const QStringList& caso : casos) {
         const Resultado r = zerix(caso);
         EXPECT_EQ(r.codigo, 2) << caso.join(' ').toStdString() << "\n" << texto(r);
         EXPECT_TRUE(r.erros.contains(QStringLiteral("Uso: zerix carga"))) << r.erros.toStdString();
@@ -158,7 +158,7 @@ TEST_P(LoteCarga, FalhasSaemComUm) {
          "AVISO: O envio de veículos ao monitoramento de viagens (Ravex 2.0) ainda não está disponível nesta "
          "versão."},
     };
-    for (const Caso &caso : casos) {
+    for (const Caso& caso : casos) {
         layout(caso.layout);
         const Resultado r = zerix(caso.comando);
         EXPECT_EQ(r.codigo, 1) << texto(r);

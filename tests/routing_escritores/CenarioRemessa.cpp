@@ -178,8 +178,8 @@ const QString kSqlParametros = QStringLiteral(
 
 } // namespace
 
-void criaCenarioRemessa(const BancoDados &banco, int layout, const QString &pasta) {
-    for (const QString &sql : kCenario)
+void criaCenarioRemessa(const BancoDados& banco, int layout, const QString& pasta) {
+    for (const QString& sql : kCenario)
         Consulta::executa(banco, sql);
     Consulta::executa(banco, kSqlParametros,
                       {{QStringLiteral(":EMPRESA"), 1},
@@ -190,28 +190,28 @@ void criaCenarioRemessa(const BancoDados &banco, int layout, const QString &past
         {{QStringLiteral(":EMPRESA"), 2}, {QStringLiteral(":LAYOUT"), 3}, {QStringLiteral(":PASTA"), pasta}});
 }
 
-void marcaPedidosRemessa(const BancoDados &banco) {
+void marcaPedidosRemessa(const BancoDados& banco) {
     LimpaClausulaIn(banco, 1);
     for (const int pedido : {5001, 5002, 5003, 5005})
         GravaClausulaIn(banco, 1, pedido);
 }
 
-void marcaVeiculos(const BancoDados &banco, const QList<int> &codigos) {
+void marcaVeiculos(const BancoDados& banco, const QList<int>& codigos) {
     LimpaClausulaIn(banco, 2);
     for (const int codigo : codigos)
         GravaClausulaIn(banco, 2, codigo);
 }
 
-QByteArray esperado(const QString &nome) {
+QByteArray esperado(const QString& nome) {
     return conteudo(qEnvironmentVariable("ZERIX_FONTE") +
                     QStringLiteral("/tests/routing_escritores/esperado/") + nome);
 }
 
-QByteArray conteudo(const QString &caminho) {
+QByteArray conteudo(const QString& caminho) {
     QFile arquivo(caminho);
     return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
 }
 
-QString dataArquivo(const BancoDados &banco) {
+QString dataArquivo(const BancoDados& banco) {
     return DataHoraServidor(banco).date().toString(QStringLiteral("dd-MM-yyyy"));
 }

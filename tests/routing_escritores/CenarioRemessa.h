@@ -19,27 +19,27 @@
 //   products 1001 (family 1 group 1, CCO), 2002 (family 2 group 2), 3003 (inactive, CCO),
 //   4004 (family 1 group 2), 5005 (family 2 group 1);
 //   vehicles 10, 11 (active), 12 (inactive), 13 (active, never ticked).
-void criaCenarioRemessa(const BancoDados &banco, int layout, const QString &pasta);
+void criaCenarioRemessa(const BancoDados& banco, int layout, const QString& pasta);
 
 // The orders of the remessa under key 1: 5001, 5002, 5003 and 5005 (of another company).
-void marcaPedidosRemessa(const BancoDados &banco);
+void marcaPedidosRemessa(const BancoDados& banco);
 // The given vehicle codes under key 2.
-void marcaVeiculos(const BancoDados &banco, const QList<int> &codigos);
+void marcaVeiculos(const BancoDados& banco, const QList<int>& codigos);
 
 // Bytes of a golden file of tests/routing_escritores/esperado.
-QByteArray esperado(const QString &nome);
+QByteArray esperado(const QString& nome);
 // Bytes of a file; empty when it cannot be read.
-QByteArray conteudo(const QString &caminho);
+QByteArray conteudo(const QString& caminho);
 // The server date as the file names carry it (dd-mm-yyyy).
-QString dataArquivo(const BancoDados &banco);
+QString dataArquivo(const BancoDados& banco);
 
 // Records every step of the progress panel as text: "inicia N texto", "avanca N texto", "termina".
 class ProgressoGravado : public Progresso {
 public:
-    void inicia(int maximo, const QString &texto) override {
+    void inicia(int maximo, const QString& texto) override {
         passos << QStringLiteral("inicia %1 %2").arg(maximo).arg(texto);
     }
-    void avanca(int posicao, const QString &texto) override {
+    void avanca(int posicao, const QString& texto) override {
         passos << QStringLiteral("avanca %1 %2").arg(posicao).arg(texto);
     }
     void termina() override { passos << QStringLiteral("termina"); }

@@ -30,7 +30,7 @@ protected:
         criaCenarioRemessa(banco(), 3, pasta_);
     }
 
-    QString nome(const QString &prefixo, const QString &copia = {}) const {
+    QString nome(const QString& prefixo, const QString& copia = {}) const {
         return pasta_ + QLatin1Char('/') + prefixo + QLatin1Char('-') + dataArquivo(banco()) + copia +
                QStringLiteral(".txt");
     }
@@ -38,7 +38,7 @@ protected:
     QStringList entradas() const {
         return QDir(pasta_).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
-    void executa(const QString &sql) { TesteComBase::executa(sql); }
+    void executa(const QString& sql) { TesteComBase::executa(sql); }
 
     QTemporaryDir temporaria_;
     QString pasta_;
@@ -142,7 +142,7 @@ TEST_P(EscritoresRemessa, CargaInicialDeClientesDePeriodoVazioGeraArquivoVazio) 
 
 TEST_P(EscritoresRemessa, CargaInicialDeClientesFiltraPelaDataDoParametro) {
     struct Caso {
-        const char *filtro;
+        const char* filtro;
         QDate inicial, final;
         QStringList clientes;
     };
@@ -153,12 +153,12 @@ TEST_P(EscritoresRemessa, CargaInicialDeClientesFiltraPelaDataDoParametro) {
         {"T", {2024, 3, 10}, {2024, 3, 10}, {"102", "102"}}, // any other filter: the issue date
         {"F", {2024, 3, 11}, {2024, 3, 11}, {}},             // only the cancelled 5004 and 5005 of company 2
     };
-    for (const Caso &caso : casos) {
+    for (const Caso& caso : casos) {
         TesteComBase::executa(
             QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET ROTEIRIZAR_PEDIDOS_FILTRO = :F"),
             {{QStringLiteral(":F"), QString::fromLatin1(caso.filtro)}});
         QStringList clientes;
-        for (const Registro &cliente :
+        for (const Registro& cliente :
              LeClientesRemessa(banco(), 1, OrigemClientes::periodo(caso.inicial, caso.final)))
             clientes << cliente.value(QStringLiteral("CODIGO_CLIENTE")).toString();
         EXPECT_EQ(clientes, caso.clientes) << caso.filtro << " " << caso.inicial.toString().toStdString();
@@ -168,7 +168,7 @@ TEST_P(EscritoresRemessa, CargaInicialDeClientesFiltraPelaDataDoParametro) {
 TEST_P(EscritoresRemessa, NovoArquivoDoDiaGanhaOProximoNumero) {
     marcaPedidosRemessa(banco());
     ASSERT_TRUE(QDir().mkpath(pasta_));
-    for (const QString &copia : {QString(), QStringLiteral("_1")}) {
+    for (const QString& copia : {QString(), QStringLiteral("_1")}) {
         QFile existente(nome(QStringLiteral("REMESSA_PEDIDO"), copia));
         ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
         existente.write("anterior");
@@ -231,7 +231,7 @@ TEST_P(EscritoresRemessa, PastaQueNaoPodeSerCriadaDaMensagemDoEscritorESemArquiv
         {QStringLiteral("veículos"),
          [&] { return GravaRemessaVeiculo(banco(), pasta, progresso_, interacao_); }},
     };
-    for (const Caso &caso : casos) {
+    for (const Caso& caso : casos) {
         interacao_.limpa();
         const ArquivoRemessa resultado = caso.escreve();
         EXPECT_FALSE(resultado.gerado) << caso.assunto.toStdString();
@@ -278,7 +278,7 @@ TEST_P(EscritoresRemessa, FalhaNoMeioDaGravacaoNaoDeixaArquivo) {
     EXPECT_FALSE(fixo.gerado);
     EXPECT_FALSE(roadnet.gerado);
     ASSERT_EQ(interacao_.mensagens().size(), 2);
-    for (const Mensagem &mensagem : interacao_.mensagens()) {
+    for (const Mensagem& mensagem : interacao_.mensagens()) {
         EXPECT_EQ(mensagem.tipo, Tipo::Erro);
         EXPECT_TRUE(mensagem.texto.startsWith(QStringLiteral(
             "Não foi possível gerar o arquivo de remessa para pedidos! \nOcorreu o seguinte erro: ")))

@@ -16,7 +16,7 @@ struct CasoCampo {
 class FormataCampoTeste : public ::testing::TestWithParam<CasoCampo> {};
 
 TEST_P(FormataCampoTeste, PreencheECorta) {
-    const CasoCampo &caso = GetParam();
+    const CasoCampo& caso = GetParam();
     EXPECT_EQ(FormataCampo(caso.valor, QLatin1Char(caso.tipo), caso.largura), caso.esperado);
 }
 
@@ -46,7 +46,7 @@ struct CasoLimpeza {
 class LimpaTextoTeste : public ::testing::TestWithParam<CasoLimpeza> {};
 
 TEST_P(LimpaTextoTeste, TrocaLetrasERemoveSimbolos) {
-    const CasoLimpeza &caso = GetParam();
+    const CasoLimpeza& caso = GetParam();
     EXPECT_EQ(LimpaTexto(caso.valor, caso.removeSimbolos), caso.esperado);
 }
 
@@ -89,7 +89,7 @@ struct CasoNumero {
 class NumeroMascaraTeste : public ::testing::TestWithParam<CasoNumero> {};
 
 TEST_P(NumeroMascaraTeste, ComoAMascaraDoBanco) {
-    const CasoNumero &caso = GetParam();
+    const CasoNumero& caso = GetParam();
     EXPECT_EQ(NumeroMascara(caso.valor, caso.casas, QLatin1Char(',')), caso.esperado)
         << caso.valor.toString().toStdString();
 }
@@ -147,7 +147,7 @@ TEST(TextoValorTeste, ComoOCampoTexto) {
 // workstation would otherwise write other separators into the routing files).
 TEST(NumerosTeste, IndependemDoLocalDaMaquina) {
     const QLocale anterior;
-    for (const QLocale &local :
+    for (const QLocale& local :
          {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         QLocale::setDefault(local);
         std::setlocale(LC_ALL, local.name().toLatin1() + ".UTF-8");
