@@ -35,20 +35,21 @@ enum class TipoListaRemessa {
 struct DestinoExportacao {
     BancoDados banco;
     QString pasta;
-    Interacao& interacao;
-    Progresso& progresso;
+    Interacao &interacao;
+    Progresso &progresso;
 };
 
 // Raised after the user was told why the action cannot go on (export folder not configured):
 // the Generate action ends without a further message.
 class AcaoInterrompida : public std::exception {
 public:
-    const char* what() const noexcept override { return "ação interrompida"; }
+    const char *what() const noexcept override { return "ação interrompida"; }
 };
 
-inline const QString kMensagemPastaExportacao = QStringLiteral(
-    "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos Parâmetros Venda aba "
-    "\"Roteirização\". Por favor verifique.");
+inline const QString kMensagemPastaExportacao =
+    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos "
+                   "Parâmetros Venda aba "
+                   "\"Roteirização\". Por favor verifique.");
 inline const QString kPerguntaSobrescrever =
     QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
 inline const QString kErroSalvarPlanilha = QStringLiteral("Erro ao Salvar o arquivo no caminho ");
@@ -60,23 +61,23 @@ inline const QString kErroSalvarPlanilha = QStringLiteral("Erro ao Salvar o arqu
 // record the list as exported.
 // Throws AcaoInterrompida after the error message when the export folder is not configured, and
 // Erro when a text file cannot be written. An empty list never reaches here (the caller skips it).
-std::optional<QString> ExportaListaRemessa(const DestinoExportacao& destino,
-                                           const ListaRemessa<TPedidoRoteirizador>& lista);
-std::optional<QString> ExportaListaRemessa(const DestinoExportacao& destino,
-                                           const ListaRemessa<TClienteRoteirizador>& lista);
-std::optional<QString> ExportaListaRemessa(const DestinoExportacao& destino,
-                                           const ListaRemessa<TPedidoRastreador>& lista);
-std::optional<QString> ExportaListaRemessa(const DestinoExportacao& destino,
-                                           const ListaRemessa<TClienteRastreador>& lista);
+std::optional<QString> ExportaListaRemessa(const DestinoExportacao &destino,
+                                           const ListaRemessa<TPedidoRoteirizador> &lista);
+std::optional<QString> ExportaListaRemessa(const DestinoExportacao &destino,
+                                           const ListaRemessa<TClienteRoteirizador> &lista);
+std::optional<QString> ExportaListaRemessa(const DestinoExportacao &destino,
+                                           const ListaRemessa<TPedidoRastreador> &lista);
+std::optional<QString> ExportaListaRemessa(const DestinoExportacao &destino,
+                                           const ListaRemessa<TClienteRastreador> &lista);
 
 // File name of a kind at a server time: the prefix, the date-time text with "/" and ":" removed
 // and the blank replaced by "_", the extension. At exactly midnight the time part is left out,
 // as the date-time text then carries none.
-QString NomeArquivoListaRemessa(TipoListaRemessa tipo, const QDateTime& dataHoraServidor);
+QString NomeArquivoListaRemessa(TipoListaRemessa tipo, const QDateTime &dataHoraServidor);
 
 // The fields of a router record side by side, as one line of its file (without the line end).
-QString LinhaArquivoRoteirizador(const TPedidoRoteirizador& pedido);
-QString LinhaArquivoRoteirizador(const TClienteRoteirizador& cliente);
+QString LinhaArquivoRoteirizador(const TPedidoRoteirizador &pedido);
+QString LinhaArquivoRoteirizador(const TClienteRoteirizador &cliente);
 
 // Layout of a tracker sheet: its name and, per column, the header and its width.
 struct ColunaPlanilhaRastreador {
@@ -84,4 +85,4 @@ struct ColunaPlanilhaRastreador {
     double largura;
 };
 QString NomeAbaRastreador(TipoListaRemessa tipo);
-const QList<ColunaPlanilhaRastreador>& ColunasPlanilhaRastreador(TipoListaRemessa tipo);
+const QList<ColunaPlanilhaRastreador> &ColunasPlanilhaRastreador(TipoListaRemessa tipo);

@@ -16,18 +16,18 @@ namespace {
 const QString kSqlSituacaoClienteIntegrado = QStringLiteral(
     "SELECT SITUACAO_INTEGRACAO FROM ZERIX_VEN.CLIENTE_INTEGRACAO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE");
 
-const QString kSqlAtualizaPedidoIntegracao = QStringLiteral(
-    "UPDATE ZERIX_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO, "
-    "SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO "
-    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+const QString kSqlAtualizaPedidoIntegracao =
+    QStringLiteral("UPDATE ZERIX_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO, "
+                   "SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO "
+                   "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
 const QString kSqlInserePedidoIntegracao = QStringLiteral(
     "INSERT INTO ZERIX_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, "
     "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_PEDIDO_INTEGRACAO, :SEQUENCIAL_PEDIDO, :SITUACAO_PEDIDO, "
     ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)");
 
-const QString kSqlAtualizaClienteIntegracao = QStringLiteral(
-    "UPDATE ZERIX_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, "
-    "NOME_ARQUIVO = :NOME_ARQUIVO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE");
+const QString kSqlAtualizaClienteIntegracao =
+    QStringLiteral("UPDATE ZERIX_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, "
+                   "NOME_ARQUIVO = :NOME_ARQUIVO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE");
 const QString kSqlInsereClienteIntegracao = QStringLiteral(
     "INSERT INTO ZERIX_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, SITUACAO_INTEGRACAO, "
     "NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, :SITUACAO_INTEGRACAO, :NOME_ARQUIVO)");
@@ -38,11 +38,17 @@ const QString kSequenciaClienteIntegracao = QStringLiteral("ZERIX_VEN.SQ_CLIENTE
 const QString kSituacaoEnviado = QStringLiteral("E");
 const QString kSituacaoPendente = QStringLiteral("P");
 
-QVariant campo(const LinhaPedido& linha, const char* coluna) { return linha.value(QLatin1String(coluna)); }
-QString texto(const LinhaPedido& linha, const char* coluna) { return TextoCampo(campo(linha, coluna)); }
-double numero(const LinhaPedido& linha, const char* coluna) { return campo(linha, coluna).toDouble(); }
+QVariant campo(const LinhaPedido &linha, const char *coluna) {
+    return linha.value(QLatin1String(coluna));
+}
+QString texto(const LinhaPedido &linha, const char *coluna) {
+    return TextoCampo(campo(linha, coluna));
+}
+double numero(const LinhaPedido &linha, const char *coluna) {
+    return campo(linha, coluna).toDouble();
+}
 
-QDate data(const LinhaPedido& linha, const char* coluna) {
+QDate data(const LinhaPedido &linha, const char *coluna) {
     const QVariant valor = campo(linha, coluna);
     if (valor.typeId() == QMetaType::QDate)
         return valor.toDate();
@@ -50,7 +56,7 @@ QDate data(const LinhaPedido& linha, const char* coluna) {
 }
 
 // Order and customer numbers travel as texts in the records ("   123" once padded).
-qint64 numeroDoTexto(const QString& texto) {
+qint64 numeroDoTexto(const QString &texto) {
     bool ok = false;
     const double valor = texto.trimmed().toDouble(&ok);
     if (!ok)
@@ -65,20 +71,22 @@ struct PedidoIntegracao {
     QString situacaoIntegracao;
 };
 
-PedidoIntegracao integracaoDe(const QString& texto, const TPedidoRoteirizador& p) {
+PedidoIntegracao integracaoDe(const QString &texto, const TPedidoRoteirizador &p) {
     return {texto, p.situacaoPedido, p.situacaoIntegracao};
 }
-PedidoIntegracao integracaoDe(const QString& texto, const TPedidoRoadnet& p) {
+PedidoIntegracao integracaoDe(const QString &texto, const TPedidoRoadnet &p) {
     return {texto, p.situacaoPedido, p.situacaoIntegracao};
 }
-PedidoIntegracao integracaoDe(const QString& texto, const TPedidoRastreador& p) {
+PedidoIntegracao integracaoDe(const QString &texto, const TPedidoRastreador &p) {
     return {texto, p.situacaoPedido, p.situacaoIntegracao};
 }
 
 // The order number of a ticked row as the records carry it.
-QString chavePedido(const LinhaPedido& linha) { return CompletaEsquerda(texto(linha, "SEQUENCIAL_PEDIDO"), 15); }
+QString chavePedido(const LinhaPedido &linha) {
+    return CompletaEsquerda(texto(linha, "SEQUENCIAL_PEDIDO"), 15);
+}
 
-template <typename Pedido> Pedido pedidoArquivoFixo(const LinhaPedido& linha) {
+template <typename Pedido> Pedido pedidoArquivoFixo(const LinhaPedido &linha) {
     Pedido pedido;
     pedido.numeroPedido = chavePedido(linha);
     pedido.situacaoPedido = texto(linha, "SITUACAO");
@@ -88,9 +96,9 @@ template <typename Pedido> Pedido pedidoArquivoFixo(const LinhaPedido& linha) {
 
 } // namespace
 
-void VerificaClientesSefaz(const BancoDados&, int, SelecaoLista&, Interacao&, Progresso&) {}
+void VerificaClientesSefaz(const BancoDados &, int, SelecaoLista &, Interacao &, Progresso &) {}
 
-QString CompletaEsquerda(const QString& texto, int largura, const QString& preenchimento) {
+QString CompletaEsquerda(const QString &texto, int largura, const QString &preenchimento) {
     QString resultado = texto;
     if (!preenchimento.isEmpty())
         while (resultado.size() < largura)
@@ -98,7 +106,7 @@ QString CompletaEsquerda(const QString& texto, int largura, const QString& preen
     return resultado.left(largura);
 }
 
-QString CompletaDireita(const QString& texto, int largura, const QString& preenchimento) {
+QString CompletaDireita(const QString &texto, int largura, const QString &preenchimento) {
     QString resultado = texto;
     if (!preenchimento.isEmpty())
         while (resultado.size() < largura)
@@ -106,7 +114,7 @@ QString CompletaDireita(const QString& texto, int largura, const QString& preenc
     return resultado.left(largura);
 }
 
-QString TextoCampo(const QVariant& valor) {
+QString TextoCampo(const QVariant &valor) {
     if (valor.isNull() || !valor.isValid())
         return {};
     switch (valor.typeId()) {
@@ -143,12 +151,13 @@ QString FormataPesoRoteirizador(double valor) {
     while (inteiros.size() < 9)
         inteiros.prepend(QLatin1Char('0'));
     // A value that rounds to zero has no sign.
-    const bool negativo =
-        valor < 0 && std::any_of(digitos.begin(), digitos.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
-    return (negativo ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',') + digitos.mid(ponto + 1);
+    const bool negativo = valor < 0 && std::any_of(digitos.begin(), digitos.end(),
+                                                   [](QChar c) { return c >= u'1' && c <= u'9'; });
+    return (negativo ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',') +
+           digitos.mid(ponto + 1);
 }
 
-TPedidoRoteirizador PedidoRoteirizador(const LinhaPedido& linha) {
+TPedidoRoteirizador PedidoRoteirizador(const LinhaPedido &linha) {
     TPedidoRoteirizador pedido;
     pedido.idCliente = CompletaEsquerda(texto(linha, "CODIGO_CLIENTE"), 15);
     pedido.numeroPedido = chavePedido(linha);
@@ -160,7 +169,7 @@ TPedidoRoteirizador PedidoRoteirizador(const LinhaPedido& linha) {
     return pedido;
 }
 
-TClienteRoteirizador ClienteRoteirizador(const LinhaPedido& linha) {
+TClienteRoteirizador ClienteRoteirizador(const LinhaPedido &linha) {
     TClienteRoteirizador cliente;
     cliente.id = CompletaEsquerda(texto(linha, "CODIGO_CLIENTE"), 15);
     cliente.nome = CompletaDireita(texto(linha, "RAZAO_SOCIAL"), 60);
@@ -173,7 +182,7 @@ TClienteRoteirizador ClienteRoteirizador(const LinhaPedido& linha) {
     return cliente;
 }
 
-TPedidoRastreador PedidoRastreador(const LinhaPedido& linha, bool numeroCurto) {
+TPedidoRastreador PedidoRastreador(const LinhaPedido &linha, bool numeroCurto) {
     TPedidoRastreador pedido;
     pedido.Documento = texto(linha, "SEQUENCIAL_PEDIDO");
     pedido.CNPJCliente = texto(linha, "CODIGO_CLIENTE");
@@ -194,7 +203,7 @@ TPedidoRastreador PedidoRastreador(const LinhaPedido& linha, bool numeroCurto) {
     return pedido;
 }
 
-TClienteRastreador ClienteRastreador(const LinhaPedido& linha, bool novo, bool numeroCurto) {
+TClienteRastreador ClienteRastreador(const LinhaPedido &linha, bool novo, bool numeroCurto) {
     TClienteRastreador cliente;
     cliente.IDEntrada = novo ? QStringLiteral("I") : QStringLiteral("A");
     cliente.CNPJ = texto(linha, "CODIGO_CLIENTE");
@@ -211,7 +220,7 @@ TClienteRastreador ClienteRastreador(const LinhaPedido& linha, bool novo, bool n
     return cliente;
 }
 
-GeracaoRemessa::GeracaoRemessa(ConsoleRemessa console, Interacao& interacao, Progresso& progresso,
+GeracaoRemessa::GeracaoRemessa(ConsoleRemessa console, Interacao &interacao, Progresso &progresso,
                                std::function<void()> atualizaListas)
     : console_(std::move(console)), interacao_(interacao), progresso_(progresso),
       atualizaListas_(std::move(atualizaListas)) {}
@@ -230,7 +239,8 @@ ResultadoGeracao GeracaoRemessa::B_GerarClick() {
         }
         ResultadoGeracao resultado = ResultadoGeracao::SemLista;
         if (console_.aba == AbaPedidos::Pendentes) {
-            VerificaClientesSefaz(console_.banco, console_.empresa, console_.pendentes, interacao_, progresso_);
+            VerificaClientesSefaz(console_.banco, console_.empresa, console_.pendentes, interacao_,
+                                  progresso_);
             resultado = GeraRemessaPendentes();
             if (atualizaListas_)
                 atualizaListas_();
@@ -239,7 +249,7 @@ ResultadoGeracao GeracaoRemessa::B_GerarClick() {
         }
         progresso_.termina();
         return resultado;
-    } catch (const AcaoInterrompida&) {
+    } catch (const AcaoInterrompida &) {
         progresso_.termina();
         return ResultadoGeracao::Recusada;
     } catch (...) {
@@ -248,11 +258,15 @@ ResultadoGeracao GeracaoRemessa::B_GerarClick() {
     }
 }
 
-ResultadoGeracao GeracaoRemessa::GeraRemessaPendentes() { return geraRemessa(Origem::Pendentes); }
+ResultadoGeracao GeracaoRemessa::GeraRemessaPendentes() {
+    return geraRemessa(Origem::Pendentes);
+}
 
-ResultadoGeracao GeracaoRemessa::GeraRemessaEnviados() { return geraRemessa(Origem::Enviados); }
+ResultadoGeracao GeracaoRemessa::GeraRemessaEnviados() {
+    return geraRemessa(Origem::Enviados);
+}
 
-const SelecaoLista& GeracaoRemessa::lista(Origem origem) const {
+const SelecaoLista &GeracaoRemessa::lista(Origem origem) const {
     return origem == Origem::Pendentes ? console_.pendentes : console_.enviados;
 }
 
@@ -261,7 +275,8 @@ DestinoExportacao GeracaoRemessa::destino() {
 }
 
 ResultadoGeracao GeracaoRemessa::geraRemessa(Origem origem) {
-    const QString& pergunta = origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
+    const QString &pergunta =
+        origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
     if (!interacao_.pergunta(pergunta))
         return ResultadoGeracao::NaoConfirmada;
     switch (console_.layout) {
@@ -283,10 +298,10 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
         progresso_.termina();
         return ResultadoGeracao::Recusada;
     }
-    const SelecaoLista& selecao = lista(origem);
+    const SelecaoLista &selecao = lista(origem);
     ListaRemessa<TPedidoRoteirizador> pedidosPathFind;
     ListaRemessa<TPedidoRoadnet> pedidosRoadnet;
-    for (const LinhaPedido& linha : selecao.linhasMostradas) {
+    for (const LinhaPedido &linha : selecao.linhasMostradas) {
         if (roadnet)
             pedidosRoadnet.adiciona(chavePedido(linha), pedidoArquivoFixo<TPedidoRoadnet>(linha));
         else
@@ -300,20 +315,23 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
     if (pedidosPathFind.vazia() && pedidosRoadnet.vazia())
         return ResultadoGeracao::NadaMarcado;
 
-    const BancoDados& banco = console_.banco;
+    const BancoDados &banco = console_.banco;
     const int empresa = console_.empresa;
-    const QString& pasta = console_.pastaExportacao;
+    const QString &pasta = console_.pastaExportacao;
     bool todosGerados = true;
     ArquivoRemessa pedidos;
     if (roadnet) {
-        todosGerados &= GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(), progresso_,
-                                                   interacao_).gerado;
+        todosGerados &= GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(),
+                                                   progresso_, interacao_)
+                            .gerado;
         pedidos = GravaRemessaPedidoRoadnet(banco, empresa, pasta, progresso_, interacao_);
     } else {
         todosGerados &=
-            GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_).gerado;
+            GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_)
+                .gerado;
         todosGerados &=
-            GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_).gerado;
+            GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_)
+                .gerado;
         pedidos = GravaRemessaPedido(banco, empresa, pasta, progresso_, interacao_);
     }
     // The writer has told the user what went wrong; orders are recorded only with their file.
@@ -329,10 +347,10 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
     return todosGerados ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
 }
 
-ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista& selecao) {
+ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista &selecao) {
     ListaRemessa<TPedidoRoteirizador> pedidos;
     ListaRemessa<TClienteRoteirizador> clientes;
-    for (const LinhaPedido& linha : selecao.linhasMostradas) {
+    for (const LinhaPedido &linha : selecao.linhasMostradas) {
         TPedidoRoteirizador pedido = PedidoRoteirizador(linha);
         const QString chaveCliente = pedido.idCliente;
         const QString chave = pedido.numeroPedido;
@@ -355,13 +373,13 @@ ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista& se
     return ResultadoGeracao::Gerada;
 }
 
-ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const SelecaoLista& selecao) {
+ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const SelecaoLista &selecao) {
     const bool pendentes = origem == Origem::Pendentes;
     ListaRemessa<TPedidoRastreador> pedidos;
     ListaRemessa<TClienteRastreador> clientes;
     // Situation of each customer in CLIENTE_INTEGRACAO (null: no row yet), asked once per customer.
     QHash<QString, QVariant> situacoes;
-    for (const LinhaPedido& linha : selecao.linhasMostradas) {
+    for (const LinhaPedido &linha : selecao.linhasMostradas) {
         TPedidoRastreador pedido = PedidoRastreador(linha, !pendentes);
         const QString chaveCliente = pedido.CNPJCliente;
         const QString chave = pedido.Documento;
@@ -407,7 +425,7 @@ ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const Se
     return completa ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
 }
 
-int GeracaoRemessa::MarcaPedidosSelecionados(const SelecaoLista& selecao, int chave) {
+int GeracaoRemessa::MarcaPedidosSelecionados(const SelecaoLista &selecao, int chave) {
     // One transaction for the whole list: the key list is complete or untouched.
     Transacao transacao(console_.banco);
     LimpaClausulaIn(console_.banco, chave);
@@ -425,11 +443,12 @@ int GeracaoRemessa::MarcaPedidosSelecionados(const SelecaoLista& selecao, int ch
 namespace {
 
 // Upserts the integration rows of one file: the rows of a file are recorded together or not at all.
-void gravaIntegracaoPedidos(const BancoDados& banco, const QList<PedidoIntegracao>& registros, const QString& arquivo) {
+void gravaIntegracaoPedidos(const BancoDados &banco, const QList<PedidoIntegracao> &registros,
+                            const QString &arquivo) {
     Transacao transacao(banco);
     Consulta atualizacao(banco, kSqlAtualizaPedidoIntegracao);
     Consulta insercao(banco, kSqlInserePedidoIntegracao);
-    for (const PedidoIntegracao& registro : registros) {
+    for (const PedidoIntegracao &registro : registros) {
         const double id = ProximoSequencial(banco, kSequenciaPedidoIntegracao);
         const qint64 pedido = numeroDoTexto(registro.numero);
         atualizacao.vincula(QStringLiteral(":SITUACAO_PEDIDO"), registro.situacaoPedido)
@@ -452,10 +471,10 @@ void gravaIntegracaoPedidos(const BancoDados& banco, const QList<PedidoIntegraca
 } // namespace
 
 template <typename Pedido>
-void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido>& pedidos, const QString& arquivo) {
+void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido> &pedidos, const QString &arquivo) {
     QList<PedidoIntegracao> registros;
     registros.reserve(pedidos.tamanho());
-    for (const auto& entrada : pedidos)
+    for (const auto &entrada : pedidos)
         registros.append(integracaoDe(entrada.texto, entrada.registro));
     // The lists are refreshed whatever happened; after a failure its own error is the one to report.
     try {
@@ -464,7 +483,7 @@ void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido>& pedidos,
         try {
             if (atualizaListas_)
                 atualizaListas_();
-        } catch (const std::exception&) {
+        } catch (const std::exception &) {
         }
         throw;
     }
@@ -472,17 +491,20 @@ void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido>& pedidos,
         atualizaListas_();
 }
 
-template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRoteirizador>&, const QString&);
-template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRoadnet>&, const QString&);
-template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRastreador>&, const QString&);
+template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRoteirizador> &,
+                                                     const QString &);
+template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRoadnet> &, const QString &);
+template void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<TPedidoRastreador> &,
+                                                     const QString &);
 
-void GeracaoRemessa::GravaClientesIntegracao(const ListaRemessa<TClienteRastreador>& clientes, const QString& arquivo) {
-    const BancoDados& banco = console_.banco;
+void GeracaoRemessa::GravaClientesIntegracao(const ListaRemessa<TClienteRastreador> &clientes,
+                                             const QString &arquivo) {
+    const BancoDados &banco = console_.banco;
     Transacao transacao(banco);
     Consulta atualizacao(banco, kSqlAtualizaClienteIntegracao);
     Consulta insercao(banco, kSqlInsereClienteIntegracao);
-    for (const auto& entrada : clientes) {
-        const TClienteRastreador& cliente = entrada.registro;
+    for (const auto &entrada : clientes) {
+        const TClienteRastreador &cliente = entrada.registro;
         const double id = ProximoSequencial(banco, kSequenciaClienteIntegracao);
         const qint64 codigo = numeroDoTexto(cliente.CNPJ);
         atualizacao.vincula(QStringLiteral(":SITUACAO_INTEGRACAO"), cliente.situacaoIntegracao)

@@ -73,7 +73,7 @@ enum class ResultadoGeracao {
 };
 
 // Keys of ZERIX.CLAUSULA_IN that the action fills.
-inline constexpr int kChavePedidosRemessa = 1;      // read by the file writers
+inline constexpr int kChavePedidosRemessa = 1;       // read by the file writers
 inline constexpr int kChavePedidosMonitoramento = 5; // read by the trip-monitoring send
 
 inline const QString kPerguntaGeracaoPendentes = QStringLiteral(
@@ -85,10 +85,10 @@ inline const QString kMensagemSemPedido = QStringLiteral(
 inline const QString kAvisoSemPedidoEnvio =
     QStringLiteral("É necessário selecionar ao menos um pedido. Por favor verifique.");
 inline const QString kMensagemArquivoGerado = QStringLiteral("Arquivo gerado com sucesso!");
-inline const QString kAvisoPedidosNaoGravados = QStringLiteral(
-    "O arquivo de pedidos não foi gravado: os pedidos não foram registrados como enviados.");
-inline const QString kAvisoClientesNaoGravados = QStringLiteral(
-    "O arquivo de clientes não foi gravado: os clientes não foram registrados como enviados.");
+inline const QString kAvisoPedidosNaoGravados =
+    QStringLiteral("O arquivo de pedidos não foi gravado: os pedidos não foram registrados como enviados.");
+inline const QString kAvisoClientesNaoGravados =
+    QStringLiteral("O arquivo de clientes não foi gravado: os clientes não foram registrados como enviados.");
 inline const QString kAvisoEnvioIndisponivel = QStringLiteral(
     "O envio de pedidos ao monitoramento de viagens (Ravex 2.0) ainda não está disponível nesta versão.");
 
@@ -97,14 +97,14 @@ inline const QString kAvisoEnvioIndisponivel = QStringLiteral(
 // unticks (removes from both lists of `pendentes`) the orders of customers that SEFAZ reports as
 // not enabled and marks those orders as blocked at SEFAZ. Until it is built every ticked order
 // passes unchanged.
-void VerificaClientesSefaz(const BancoDados& banco, int empresa, SelecaoLista& pendentes, Interacao& interacao,
-                           Progresso& progresso);
+void VerificaClientesSefaz(const BancoDados &banco, int empresa, SelecaoLista &pendentes,
+                           Interacao &interacao, Progresso &progresso);
 
 // The Generate action over one console state. Each instance serves one press of the button.
 class GeracaoRemessa {
 public:
     // atualizaListas refreshes the console's lists as "&Localizar" does (the ticks are lost).
-    GeracaoRemessa(ConsoleRemessa console, Interacao& interacao, Progresso& progresso,
+    GeracaoRemessa(ConsoleRemessa console, Interacao &interacao, Progresso &progresso,
                    std::function<void()> atualizaListas);
 
     // The whole action. Stops after a message end it quietly; any other error hides the progress
@@ -116,13 +116,14 @@ public:
 
     // Empties the key and writes every ticked order of the list under it (rows hidden by a grid
     // filter included); returns how many. A closed list counts 0.
-    int MarcaPedidosSelecionados(const SelecaoLista& lista, int chave);
+    int MarcaPedidosSelecionados(const SelecaoLista &lista, int chave);
 
     // Upserts one PEDIDO_INTEGRACAO row per record (a sequence value is taken for each, also when
     // the row is only updated), then refreshes the console's lists whatever happened.
-    template <typename Pedido> void GravaPedidosIntegracao(const ListaRemessa<Pedido>& pedidos, const QString& arquivo);
+    template <typename Pedido>
+    void GravaPedidosIntegracao(const ListaRemessa<Pedido> &pedidos, const QString &arquivo);
     // Upserts one CLIENTE_INTEGRACAO row per customer record.
-    void GravaClientesIntegracao(const ListaRemessa<TClienteRastreador>& clientes, const QString& arquivo);
+    void GravaClientesIntegracao(const ListaRemessa<TClienteRastreador> &clientes, const QString &arquivo);
 
     // Ravex 2.0: hands the orders under key 5 to the trip-monitoring screen.
     ResultadoGeracao EnviaPedidosMonitoramento();
@@ -132,31 +133,33 @@ private:
 
     ResultadoGeracao geraRemessa(Origem origem);
     ResultadoGeracao geraArquivosFixos(Origem origem, bool roadnet);
-    ResultadoGeracao geraArquivosRoteirizador(const SelecaoLista& lista);
-    ResultadoGeracao geraPlanilhasRastreador(Origem origem, const SelecaoLista& lista);
+    ResultadoGeracao geraArquivosRoteirizador(const SelecaoLista &lista);
+    ResultadoGeracao geraPlanilhasRastreador(Origem origem, const SelecaoLista &lista);
     DestinoExportacao destino();
-    const SelecaoLista& lista(Origem origem) const;
+    const SelecaoLista &lista(Origem origem) const;
 
     ConsoleRemessa console_;
-    Interacao& interacao_;
-    Progresso& progresso_;
+    Interacao &interacao_;
+    Progresso &progresso_;
     std::function<void()> atualizaListas_;
 };
 
 // Text helpers of the record fields: pad a text with the fill text on the left (right) until it
 // is as wide as asked, then keep its first `largura` characters.
-QString CompletaEsquerda(const QString& texto, int largura, const QString& preenchimento = QStringLiteral(" "));
-QString CompletaDireita(const QString& texto, int largura, const QString& preenchimento = QStringLiteral(" "));
+QString CompletaEsquerda(const QString &texto, int largura,
+                         const QString &preenchimento = QStringLiteral(" "));
+QString CompletaDireita(const QString &texto, int largura,
+                        const QString &preenchimento = QStringLiteral(" "));
 
 // A field's value as text the way the lists show it in Brazil: whole numbers without decimals,
 // other numbers with a decimal comma, dates dd/mm/yyyy.
-QString TextoCampo(const QVariant& valor);
+QString TextoCampo(const QVariant &valor);
 // A number with nine integer and six decimal digits and a decimal comma ("000001234,500000").
 QString FormataPesoRoteirizador(double valor);
 
 // Records of the router and tracker layouts from one ticked row.
-TPedidoRoteirizador PedidoRoteirizador(const LinhaPedido& linha);
-TClienteRoteirizador ClienteRoteirizador(const LinhaPedido& linha);
+TPedidoRoteirizador PedidoRoteirizador(const LinhaPedido &linha);
+TClienteRoteirizador ClienteRoteirizador(const LinhaPedido &linha);
 // numeroCurto: the sent list cuts NUMERO to 15 characters.
-TPedidoRastreador PedidoRastreador(const LinhaPedido& linha, bool numeroCurto);
-TClienteRastreador ClienteRastreador(const LinhaPedido& linha, bool novo, bool numeroCurto);
+TPedidoRastreador PedidoRastreador(const LinhaPedido &linha, bool numeroCurto);
+TClienteRastreador ClienteRastreador(const LinhaPedido &linha, bool novo, bool numeroCurto);

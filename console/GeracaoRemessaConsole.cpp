@@ -13,15 +13,15 @@ const QString kCampoPedido = QStringLiteral("SEQUENCIAL_PEDIDO");
 const QString kColunaPasta = QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP");
 const QString kLegendaEnviar = QStringLiteral("Enviar");
 
-LinhaPedido linhaDoRegistro(const ModeloGrade& modelo, int registro) {
+LinhaPedido linhaDoRegistro(const ModeloGrade &modelo, int registro) {
     LinhaPedido linha;
-    const QList<ColunaGrade>& colunas = modelo.colunas();
+    const QList<ColunaGrade> &colunas = modelo.colunas();
     for (int coluna = 0; coluna < colunas.size(); ++coluna)
         linha.insert(colunas[coluna].campo.toUpper(), modelo.valor(registro, coluna));
     return linha;
 }
 
-AbaPedidos abaDe(const std::optional<ListaPedidos>& lista) {
+AbaPedidos abaDe(const std::optional<ListaPedidos> &lista) {
     if (!lista)
         return AbaPedidos::Roteirizados;
     switch (*lista) {
@@ -37,12 +37,12 @@ AbaPedidos abaDe(const std::optional<ListaPedidos>& lista) {
 
 } // namespace
 
-SelecaoLista SelecaoDaGrade(GradeDados& grade, bool aberta) {
+SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
     SelecaoLista selecao;
     selecao.aberta = aberta;
     if (!aberta)
         return selecao;
-    const ModeloGrade& modelo = grade.modelo();
+    const ModeloGrade &modelo = grade.modelo();
     const int selecionado = modelo.indiceObrigatorio(kCampoSelecionado);
     const int pedido = modelo.indiceObrigatorio(kCampoPedido);
     for (int registro = 0; registro < modelo.quantidadeRegistros(); ++registro)
@@ -55,7 +55,7 @@ SelecaoLista SelecaoDaGrade(GradeDados& grade, bool aberta) {
     return selecao;
 }
 
-ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao& console) {
+ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console) {
     ConsoleRemessa dados;
     dados.banco = console.modulo().Database1;
     dados.empresa = console.empresaSelecionada();
@@ -64,9 +64,12 @@ ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao& console)
     dados.botaoEnviar = console.B_Gerar->text() == kLegendaEnviar;
     dados.aba = abaDe(console.listaAtiva());
     if (dados.botaoEnviar || dados.aba == AbaPedidos::Pendentes)
-        dados.pendentes = SelecaoDaGrade(*console.grade(ListaPedidos::Pendentes), console.listaAberta(ListaPedidos::Pendentes));
+        dados.pendentes = SelecaoDaGrade(*console.grade(ListaPedidos::Pendentes),
+                                         console.listaAberta(ListaPedidos::Pendentes));
     if (dados.aba == AbaPedidos::Enviados)
-        dados.enviados = SelecaoDaGrade(*console.grade(ListaPedidos::Enviados), console.listaAberta(ListaPedidos::Enviados));
-    GeracaoRemessa geracao(std::move(dados), console.interacao(), console, [&console] { console.B_LocalizarClick(); });
+        dados.enviados = SelecaoDaGrade(*console.grade(ListaPedidos::Enviados),
+                                        console.listaAberta(ListaPedidos::Enviados));
+    GeracaoRemessa geracao(std::move(dados), console.interacao(), console,
+                           [&console] { console.B_LocalizarClick(); });
     return geracao.B_GerarClick();
 }

@@ -8,8 +8,8 @@ class TF_IntegracaoPedidosRoteirizacao;
 // The ticked rows of an order grid as the generation takes them: the rows the grid shows (filter
 // applied, display order, every group expanded) with all their fields, and every ticked order of
 // the list, hidden ones included.
-SelecaoLista SelecaoDaGrade(GradeDados& grade, bool aberta);
+SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta);
 
 // "&Gerar" ("Enviar") on the console: the Generate action over the company, parameters, tab and
 // ticks the console shows now, with its dialogs, its progress panel and its refresh.
-ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao& console);
+ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console);

@@ -37,7 +37,7 @@ struct OpcoesGerar {
     QList<int> pedidos;
 };
 
-int positivo(const QString& texto, const QString& opcao) {
+int positivo(const QString &texto, const QString &opcao) {
     bool ok = false;
     const int numero = texto.trimmed().toInt(&ok);
     if (!ok || numero <= 0)
@@ -45,25 +45,27 @@ int positivo(const QString& texto, const QString& opcao) {
     return numero;
 }
 
-QDate data(const QString& texto, const QString& opcao) {
+QDate data(const QString &texto, const QString &opcao) {
     const QDate lida = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
     if (!lida.isValid())
         throw UsoIncorreto(QStringLiteral("%1 espera uma data DD/MM/AAAA: %2").arg(opcao, texto));
     return lida;
 }
 
-OpcoesGerar leOpcoes(const QStringList& argumentos) {
-    static const QStringList comValor{QStringLiteral("--empresa"), QStringLiteral("--de"), QStringLiteral("--ate"),
-                                      QStringLiteral("--lista"), QStringLiteral("--pedidos")};
+OpcoesGerar leOpcoes(const QStringList &argumentos) {
+    static const QStringList comValor{QStringLiteral("--empresa"), QStringLiteral("--de"),
+                                      QStringLiteral("--ate"), QStringLiteral("--lista"),
+                                      QStringLiteral("--pedidos")};
     QMap<QString, QString> valores;
     QSet<QString> sinais;
     for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& argumento = argumentos[i];
+        const QString &argumento = argumentos[i];
         if (comValor.contains(argumento)) {
             if (i + 1 >= argumentos.size())
                 throw UsoIncorreto(QStringLiteral("Falta o valor de %1.").arg(argumento));
             if (valores.contains(argumento))
-                throw UsoIncorreto(QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(argumento));
+                throw UsoIncorreto(
+                    QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(argumento));
             valores.insert(argumento, argumentos[++i]);
         } else if (argumento == QLatin1String("--todos") || argumento == QLatin1String("--sim")) {
             sinais.insert(argumento);
@@ -87,14 +89,14 @@ OpcoesGerar leOpcoes(const QStringList& argumentos) {
     if (opcoes.todos == valores.contains(QStringLiteral("--pedidos")))
         throw UsoIncorreto(QStringLiteral("Informe --pedidos N,N,... ou --todos."));
     if (!opcoes.todos)
-        for (const QString& numero : valores.value(QStringLiteral("--pedidos")).split(QLatin1Char(',')))
+        for (const QString &numero : valores.value(QStringLiteral("--pedidos")).split(QLatin1Char(',')))
             opcoes.pedidos.append(positivo(numero, QStringLiteral("--pedidos")));
     return opcoes;
 }
 
 // The console as the person leaves it before pressing "&Gerar": company, period, the list's tab,
 // "&Localizar", the ticks.
-void preparaConsole(TF_IntegracaoPedidosRoteirizacao& console, const OpcoesGerar& opcoes) {
+void preparaConsole(TF_IntegracaoPedidosRoteirizacao &console, const OpcoesGerar &opcoes) {
     console.FormShow();
     if (opcoes.empresa != 0 && !console.selecionaEmpresa(opcoes.empresa))
         throw Erro(QStringLiteral("A empresa %1 não está disponível para o usuário.").arg(opcoes.empresa));
@@ -111,7 +113,7 @@ void preparaConsole(TF_IntegracaoPedidosRoteirizacao& console, const OpcoesGerar
             console.b_SelecionarTodosClick();
         return;
     }
-    GradeDados& grade = *console.grade(opcoes.lista);
+    GradeDados &grade = *console.grade(opcoes.lista);
     for (const int pedido : opcoes.pedidos) {
         const int registro = grade.localiza(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
         if (registro < 0)
@@ -124,7 +126,8 @@ void preparaConsole(TF_IntegracaoPedidosRoteirizacao& console, const OpcoesGerar
 
 } // namespace
 
-int LoteGerar(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
+int LoteGerar(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
+              Interacao &interacao) {
     try {
         const OpcoesGerar opcoes = leOpcoes(argumentos);
         preparaConsole(console, opcoes);
@@ -137,10 +140,10 @@ int LoteGerar(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argu
         default:
             return kFalha;
         }
-    } catch (const UsoIncorreto& e) {
+    } catch (const UsoIncorreto &e) {
         std::fputs(QStringLiteral("%1\n%2\n").arg(e.mensagem(), kUso).toUtf8().constData(), stderr);
         return kUsoIncorreto;
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         interacao.erro(mensagemDe(e));
         return kFalha;
     }

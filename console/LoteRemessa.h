@@ -10,4 +10,4 @@ class TF_IntegracaoPedidosRoteirizacao;
 // Locates the list on the hidden console, ticks the given orders (or all it shows) and presses
 // "&Gerar". Exit code 0 only when everything asked was generated and recorded; 1 otherwise; 2 for
 // a wrong command line.
-int LoteGerar(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao);
+int LoteGerar(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos, Interacao &interacao);

@@ -135,15 +135,15 @@ public:
         Registro registro;
     };
 
-    void adiciona(const QString& texto, Registro registro) {
+    void adiciona(const QString &texto, Registro registro) {
         indices_.insert(texto, static_cast<int>(entradas_.size()));
         entradas_.push_back({texto, std::move(registro)});
     }
-    bool contem(const QString& texto) const { return indices_.contains(texto); }
+    bool contem(const QString &texto) const { return indices_.contains(texto); }
     bool vazia() const { return entradas_.empty(); }
     int tamanho() const { return static_cast<int>(entradas_.size()); }
-    const Registro& operator[](int i) const { return entradas_.at(static_cast<std::size_t>(i)).registro; }
-    const QString& texto(int i) const { return entradas_.at(static_cast<std::size_t>(i)).texto; }
+    const Registro &operator[](int i) const { return entradas_.at(static_cast<std::size_t>(i)).registro; }
+    const QString &texto(int i) const { return entradas_.at(static_cast<std::size_t>(i)).texto; }
     auto begin() const { return entradas_.begin(); }
     auto end() const { return entradas_.end(); }
     void libera() {
@@ -157,4 +157,6 @@ private:
 };
 
 // Frees the records and empties the lists.
-template <typename... Listas> void LiberaListas(Listas&... listas) { (listas.libera(), ...); }
+template <typename... Listas> void LiberaListas(Listas &...listas) {
+    (listas.libera(), ...);
+}

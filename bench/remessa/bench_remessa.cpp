@@ -14,8 +14,8 @@
 #include "console/GeracaoRemessaConsole.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "host/BaseHost.h"
-#include "platform/grade/GradeDados.h"
 #include "platform/banco/Consulta.h"
+#include "platform/grade/GradeDados.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "platform/interacao/PastaExecucao.h"
 #include "plugin/U_Datamodule_Library.h"
@@ -44,17 +44,17 @@ namespace {
 
 bool gCapturando = false;
 int gProfundidade = 0;
-QFile* gRoteiro = nullptr;
+QFile *gRoteiro = nullptr;
 
-using FuncaoStep = int (*)(sqlite3_stmt*);
+using FuncaoStep = int (*)(sqlite3_stmt *);
 
 FuncaoStep stepOriginal() {
     static const auto original = reinterpret_cast<FuncaoStep>(dlsym(RTLD_NEXT, "sqlite3_step"));
     return original;
 }
 
-void registraComando(sqlite3_stmt* comando) {
-    char* texto = sqlite3_expanded_sql(comando);
+void registraComando(sqlite3_stmt *comando) {
+    char *texto = sqlite3_expanded_sql(comando);
     if (!texto)
         return;
     gRoteiro->write(texto);
@@ -67,7 +67,7 @@ void registraComando(sqlite3_stmt* comando) {
 // Every sqlite3_step of the process comes through here (the executable exports it, so Qt's SQLite
 // driver and the host's routines call this one). A statement that starts while no other step is
 // running was run by the plug-in itself.
-extern "C" __attribute__((visibility("default"))) int sqlite3_step(sqlite3_stmt* comando) {
+extern "C" __attribute__((visibility("default"))) int sqlite3_step(sqlite3_stmt *comando) {
     if (gCapturando && gProfundidade == 0 && !sqlite3_stmt_busy(comando))
         registraComando(comando);
     ++gProfundidade;
@@ -85,7 +85,7 @@ qint64 picoMemoriaKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
+    for (const QByteArray &linha : status.readAll().split('\n'))
         if (linha.startsWith("VmHWM:"))
             return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
@@ -95,7 +95,7 @@ qint64 memoriaAtualKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
+    for (const QByteArray &linha : status.readAll().split('\n'))
         if (linha.startsWith("VmRSS:"))
             return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
@@ -122,38 +122,46 @@ struct Tamanho {
     int produtos = 200;
 };
 
-const QString kSqlEmpresa = QStringLiteral(
-    "INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (1, 'Distribuidora Bench Ltda', 'Bench')");
-const QString kSqlParametros = QStringLiteral(
-    "INSERT INTO ZERIX_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS, CAMINHO_GRAVACAO_ARQUIVO_EXP, "
-    "ROTEIRIZAR_PEDIDOS_FILTRO, ROTEIRIZAR_PEDIDOS) VALUES (1, 3, :PASTA, 'E', 'L')");
-const QString kSqlEstado = QStringLiteral("INSERT INTO ZERIX_MAT.ESTADO (UF, NOME) VALUES ('SP', 'São Paulo')");
-const QString kSqlCategoria = QStringLiteral(
-    "INSERT INTO ZERIX_VEN.CATEGORIA_PEDIDO (ID_CATEGORIA_PEDIDO, DESCRICAO, CONSULTA_SIT_CLIENTE_SEFAZ) VALUES (1, 'Venda', 0)");
-const QString kSqlRegiao =
-    QStringLiteral("INSERT INTO ZERIX_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (1, 'Capital')");
-const QString kSqlRepresentante = QStringLiteral(
-    "INSERT INTO ZERIX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (:R, :NOME, :NOME)");
-const QString kSqlEntidade =
-    QStringLiteral("INSERT INTO ZERIX_VEN.ENTIDADE (ID_ENTIDADE, NOME, TELEFONE) VALUES (:C, :NOME, :TELEFONE)");
-const QString kSqlCliente = QStringLiteral(
-    "INSERT INTO ZERIX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTASIA, CGC, ID_ENTIDADE, ENDERECO, NUMERO, "
-    "BAIRRO, CIDADE, UF, CEP, LATITUDE, LONGITUDE, SITUACAO, SEQUENCIAL_REGIAO_VENDA) VALUES (:C, :RAZAO, :FANTASIA, "
-    ":CGC, :C, :ENDERECO, :NUMERO, 'Centro', 'São Paulo', 'SP', '01310-100', '-23.5505', '-46.6333', 'A', 1)");
-const QString kSqlProduto = QStringLiteral(
-    "INSERT INTO ZERIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, SITUACAO, QUANTIDADE_CAIXA, "
-    "PESO_BRUTO, PESO_LIQUIDO, CODIGO_UNIDADE_MEDIDA, TIPO_CLASSIFICACAO) VALUES (:P, :CODIGO, :DESCRICAO, 0, 12, "
-    ":BRUTO, :LIQUIDO, 'UN', :CLASSE)");
-const QString kSqlPedido = QStringLiteral(
-    "INSERT INTO ZERIX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, FECHADO, DATA_EMISSAO, "
-    "DATA_ENTREGA, CODIGO_CLIENTE, ID_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, OBSERVACAO) VALUES (:PED, :PED, 1, 'L', 1, "
-    ":EMISSAO, :ENTREGA, :C, 1, :R, :OBS)");
-const QString kSqlItem = QStringLiteral(
-    "INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
-    "EXPEDIDO, TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) VALUES (:ITEM, :PED, :P, :QTD, 0, 'U', :PESO, "
-    ":VALOR)");
+const QString kSqlEmpresa = QStringLiteral("INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, "
+                                           "NOME_FANTASIA) VALUES (1, 'Distribuidora Bench Ltda', 'Bench')");
+const QString kSqlParametros =
+    QStringLiteral("INSERT INTO ZERIX_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS, "
+                   "CAMINHO_GRAVACAO_ARQUIVO_EXP, "
+                   "ROTEIRIZAR_PEDIDOS_FILTRO, ROTEIRIZAR_PEDIDOS) VALUES (1, 3, :PASTA, 'E', 'L')");
+const QString kSqlEstado =
+    QStringLiteral("INSERT INTO ZERIX_MAT.ESTADO (UF, NOME) VALUES ('SP', 'São Paulo')");
+const QString kSqlCategoria = QStringLiteral("INSERT INTO ZERIX_VEN.CATEGORIA_PEDIDO (ID_CATEGORIA_PEDIDO, "
+                                             "DESCRICAO, CONSULTA_SIT_CLIENTE_SEFAZ) VALUES (1, 'Venda', 0)");
+const QString kSqlRegiao = QStringLiteral(
+    "INSERT INTO ZERIX_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (1, 'Capital')");
+const QString kSqlRepresentante = QStringLiteral("INSERT INTO ZERIX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, "
+                                                 "RAZAO_SOCIAL, NOME_FANTASIA) VALUES (:R, :NOME, :NOME)");
+const QString kSqlEntidade = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.ENTIDADE (ID_ENTIDADE, NOME, TELEFONE) VALUES (:C, :NOME, :TELEFONE)");
+const QString kSqlCliente = QStringLiteral("INSERT INTO ZERIX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, "
+                                           "NOME_FANTASIA, CGC, ID_ENTIDADE, ENDERECO, NUMERO, "
+                                           "BAIRRO, CIDADE, UF, CEP, LATITUDE, LONGITUDE, SITUACAO, "
+                                           "SEQUENCIAL_REGIAO_VENDA) VALUES (:C, :RAZAO, :FANTASIA, "
+                                           ":CGC, :C, :ENDERECO, :NUMERO, 'Centro', 'São Paulo', 'SP', "
+                                           "'01310-100', '-23.5505', '-46.6333', 'A', 1)");
+const QString kSqlProduto = QStringLiteral("INSERT INTO ZERIX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, "
+                                           "CODIGO_PRODUTO, DESCRICAO, SITUACAO, QUANTIDADE_CAIXA, "
+                                           "PESO_BRUTO, PESO_LIQUIDO, CODIGO_UNIDADE_MEDIDA, "
+                                           "TIPO_CLASSIFICACAO) VALUES (:P, :CODIGO, :DESCRICAO, 0, 12, "
+                                           ":BRUTO, :LIQUIDO, 'UN', :CLASSE)");
+const QString kSqlPedido = QStringLiteral("INSERT INTO ZERIX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, "
+                                          "CODIGO_EMPRESA, SITUACAO, FECHADO, DATA_EMISSAO, "
+                                          "DATA_ENTREGA, CODIGO_CLIENTE, ID_CATEGORIA_PEDIDO, "
+                                          "CODIGO_REPRESENTANTE, OBSERVACAO) VALUES (:PED, :PED, 1, 'L', 1, "
+                                          ":EMISSAO, :ENTREGA, :C, 1, :R, :OBS)");
+const QString kSqlItem = QStringLiteral("INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, "
+                                        "SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+                                        "EXPEDIDO, TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) "
+                                        "VALUES (:ITEM, :PED, :P, :QTD, 0, 'U', :PESO, "
+                                        ":VALOR)");
 
-void criaFixture(const BancoDados& banco, const Tamanho& t, const QString& pastaExportacao, const QDate& hoje) {
+void criaFixture(const BancoDados &banco, const Tamanho &t, const QString &pastaExportacao,
+                 const QDate &hoje) {
     Transacao transacao(banco);
     Consulta::executa(banco, kSqlEmpresa);
     Consulta::executa(banco, kSqlParametros, {{QStringLiteral(":PASTA"), pastaExportacao}});
@@ -162,17 +170,22 @@ void criaFixture(const BancoDados& banco, const Tamanho& t, const QString& pasta
     Consulta::executa(banco, kSqlRegiao);
     for (int r = 1; r <= 20; ++r)
         Consulta::executa(banco, kSqlRepresentante,
-                          {{QStringLiteral(":R"), r}, {QStringLiteral(":NOME"), QStringLiteral("Representação Nº %1").arg(r)}});
+                          {{QStringLiteral(":R"), r},
+                           {QStringLiteral(":NOME"), QStringLiteral("Representação Nº %1").arg(r)}});
     Consulta entidade(banco, kSqlEntidade);
     Consulta cliente(banco, kSqlCliente);
     for (int c = 1; c <= t.clientes; ++c) {
         const QString nome = QStringLiteral("Comércio São José Nº %1 & Filhos Ltda").arg(c);
-        entidade.vincula(QStringLiteral(":C"), c).vincula(QStringLiteral(":NOME"), nome)
-            .vincula(QStringLiteral(":TELEFONE"), QStringLiteral("(11) 3333-%1").arg(c, 4, 10, QLatin1Char('0'))).executa();
+        entidade.vincula(QStringLiteral(":C"), c)
+            .vincula(QStringLiteral(":NOME"), nome)
+            .vincula(QStringLiteral(":TELEFONE"),
+                     QStringLiteral("(11) 3333-%1").arg(c, 4, 10, QLatin1Char('0')))
+            .executa();
         cliente.vincula(QStringLiteral(":C"), c)
             .vincula(QStringLiteral(":RAZAO"), nome)
             .vincula(QStringLiteral(":FANTASIA"), QStringLiteral("São José %1").arg(c))
-            .vincula(QStringLiteral(":CGC"), QStringLiteral("12.345.%1/0001-90").arg(c, 3, 10, QLatin1Char('0')))
+            .vincula(QStringLiteral(":CGC"),
+                     QStringLiteral("12.345.%1/0001-90").arg(c, 3, 10, QLatin1Char('0')))
             .vincula(QStringLiteral(":ENDERECO"), QStringLiteral("Avenida Presidente Juscelino Kubitschek"))
             .vincula(QStringLiteral(":NUMERO"), QString::number(100 + c))
             .executa();
@@ -181,7 +194,8 @@ void criaFixture(const BancoDados& banco, const Tamanho& t, const QString& pasta
     for (int p = 1; p <= t.produtos; ++p)
         produto.vincula(QStringLiteral(":P"), p)
             .vincula(QStringLiteral(":CODIGO"), QStringLiteral("PRD%1").arg(p, 5, 10, QLatin1Char('0')))
-            .vincula(QStringLiteral(":DESCRICAO"), QStringLiteral("Açúcar Cristal Especial pacote %1 kg").arg(p))
+            .vincula(QStringLiteral(":DESCRICAO"),
+                     QStringLiteral("Açúcar Cristal Especial pacote %1 kg").arg(p))
             .vincula(QStringLiteral(":BRUTO"), 1.05 * p)
             .vincula(QStringLiteral(":LIQUIDO"), 1.0 * p)
             .vincula(QStringLiteral(":CLASSE"), p % 7 == 0 ? QStringLiteral("CCO") : QStringLiteral("GER"))
@@ -210,9 +224,9 @@ void criaFixture(const BancoDados& banco, const Tamanho& t, const QString& pasta
     transacao.confirma();
 }
 
-bool copiaPasta(const QString& origem, const QString& destino) {
+bool copiaPasta(const QString &origem, const QString &destino) {
     QDir().mkpath(destino);
-    for (const QString& nome : QDir(origem).entryList(QDir::Files))
+    for (const QString &nome : QDir(origem).entryList(QDir::Files))
         if (!QFile::copy(QDir(origem).filePath(nome), QDir(destino).filePath(nome)))
             return false;
     return true;
@@ -235,7 +249,7 @@ struct Medida {
     int marcados = 0;
 };
 
-Medida geraNoConsole(const QString& pastaBase, const QDate& hoje, QFile* roteiro) {
+Medida geraNoConsole(const QString &pastaBase, const QDate &hoje, QFile *roteiro) {
     Medida medida;
     auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
     TDataModule_Library modulo(nullptr);
@@ -273,10 +287,11 @@ Medida geraNoConsole(const QString& pastaBase, const QDate& hoje, QFile* roteiro
 
 // --- the same statements in the sqlite3 shell ------------------------------------------------
 
-QString preambuloShell(const QString& pastaBase, const QString& extensao) {
+QString preambuloShell(const QString &pastaBase, const QString &extensao) {
     QString texto = QStringLiteral(".bail on\n.output /dev/null\n.load %1\n").arg(extensao);
-    for (const QString& esquema : BaseHost::esquemas())
-        texto += QStringLiteral("ATTACH DATABASE '%1' AS %2;\n").arg(QDir(pastaBase).filePath(esquema + QStringLiteral(".db")), esquema);
+    for (const QString &esquema : BaseHost::esquemas())
+        texto += QStringLiteral("ATTACH DATABASE '%1' AS %2;\n")
+                     .arg(QDir(pastaBase).filePath(esquema + QStringLiteral(".db")), esquema);
     return texto;
 }
 
@@ -285,7 +300,7 @@ struct TempoShell {
     double segundosCpu = -1;
 };
 
-TempoShell executaShell(const QString& pastaBase, const QString& roteiro) {
+TempoShell executaShell(const QString &pastaBase, const QString &roteiro) {
     QProcess shell;
     shell.setProgram(QStringLiteral("sqlite3"));
     shell.setArguments({QStringLiteral("-batch"), QDir(pastaBase).filePath(QStringLiteral("ZERIX_BASE.db"))});
@@ -301,20 +316,22 @@ TempoShell executaShell(const QString& pastaBase, const QString& roteiro) {
     return {relogio.nsecsElapsed() / 1e9, segundosCpu(RUSAGE_CHILDREN) - cpuAntes};
 }
 
-int contaIntegrados(const QString& pastaBase) {
+int contaIntegrados(const QString &pastaBase) {
     auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
-    Consulta consulta(base->banco(), QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'"));
+    Consulta consulta(
+        base->banco(),
+        QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'"));
     consulta.executa();
     return consulta.proxima() ? consulta.valor(0).toInt() : -1;
 }
 
-const char* textoResultado(ResultadoGeracao resultado) {
+const char *textoResultado(ResultadoGeracao resultado) {
     return resultado == ResultadoGeracao::Gerada ? "gerada" : "NÃO GERADA";
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     garantePastaExecucao();
@@ -338,7 +355,8 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir pasta;
     pasta.setAutoRemove(!manter);
-    const QString extensao = QCoreApplication::applicationDirPath() + QStringLiteral("/libzerix_rotinas_sqlite.so");
+    const QString extensao =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/libzerix_rotinas_sqlite.so");
     const QDate hoje = QDate::currentDate();
     const QString base0 = pasta.filePath(QStringLiteral("base0"));
     {
@@ -385,16 +403,19 @@ int main(int argc, char* argv[]) {
                  .arg(medida.marcados)
                  .arg(tamanho.pedidos * tamanho.itensPorPedido)
                  .arg(tamanho.clientes);
-    saida << QStringLiteral("  geração no console (painel de progresso incluído): %1 s de relógio, %2 s de CPU (%3)\n")
+    saida << QStringLiteral(
+                 "  geração no console (painel de progresso incluído): %1 s de relógio, %2 s de CPU (%3)\n")
                  .arg(medida.segundos, 0, 'f', 3)
                  .arg(medida.segundosCpu, 0, 'f', 3)
                  .arg(QString::fromUtf8(textoResultado(medida.resultado)));
-    saida << QStringLiteral("  mesmos comandos SQL no shell sqlite3:              %1 s de relógio, %2 s de CPU "
-                            "(partida do shell descontada: %3 s)\n")
+    saida << QStringLiteral(
+                 "  mesmos comandos SQL no shell sqlite3:              %1 s de relógio, %2 s de CPU "
+                 "(partida do shell descontada: %3 s)\n")
                  .arg(sqlPuro, 0, 'f', 3)
                  .arg(sqlPuroCpu, 0, 'f', 3)
                  .arg(partidaShell.segundos, 0, 'f', 3);
-    saida << QStringLiteral("  razão geração / SQL puro:                          %1x no relógio, %2x na CPU (meta: até 2x)\n")
+    saida << QStringLiteral("  razão geração / SQL puro:                          %1x no relógio, %2x na CPU "
+                            "(meta: até 2x)\n")
                  .arg(sqlPuro > 0 ? medida.segundos / sqlPuro : 0.0, 0, 'f', 2)
                  .arg(sqlPuroCpu > 0 ? medida.segundosCpu / sqlPuroCpu : 0.0, 0, 'f', 2);
     saida << QStringLiteral("  memória: %1 MiB antes de gerar, pico de %2 MiB durante a geração\n")

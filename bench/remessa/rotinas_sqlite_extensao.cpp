@@ -5,8 +5,8 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
-extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sqlite3* db, char**,
-                                                                             const sqlite3_api_routines* api) {
+extern "C" __attribute__((visibility("default"))) int
+sqlite3_extension_init(sqlite3 *db, char **, const sqlite3_api_routines *api) {
     SQLITE_EXTENSION_INIT2(api);
     static EstadoSessaoSqlite estado;
     registraRotinasSqlite(db, &estado);

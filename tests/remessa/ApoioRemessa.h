@@ -46,16 +46,16 @@ struct PedidoTeste {
 QList<PedidoTeste> pedidosPadrao();
 
 // Selection of a list: the given rows ticked and shown, plus orders ticked but hidden by a filter.
-SelecaoLista selecao(const QList<PedidoTeste>& mostrados, const QList<int>& ocultos = {});
+SelecaoLista selecao(const QList<PedidoTeste> &mostrados, const QList<int> &ocultos = {});
 
 // Remembers every call, so a test can tell whether the panel was hidden at the end.
 class ProgressoGravado : public Progresso {
 public:
-    void inicia(int maximo, const QString& texto) override;
-    void avanca(int posicao, const QString& texto) override;
+    void inicia(int maximo, const QString &texto) override;
+    void avanca(int posicao, const QString &texto) override;
     void termina() override;
     bool visivel() const { return visivel_; }
-    const QStringList& rotulos() const { return rotulos_; }
+    const QStringList &rotulos() const { return rotulos_; }
 
 private:
     bool visivel_ = false;
@@ -65,15 +65,15 @@ private:
 // The host's rows behind the fixture: company 1 with its sales parameters, customers 501 and 502,
 // two products and the ready-for-routing orders 1001 to 1004 (two items each, issued on
 // `emissao`; 1001 and 1002 of customer 501, 1003 and 1004 of 502).
-void criaPedidosNaBase(const BancoDados& banco, int layout, const QString& pasta, const QDate& emissao);
+void criaPedidosNaBase(const BancoDados &banco, int layout, const QString &pasta, const QDate &emissao);
 
 // Sheets of an .xls file as python3-xlrd reads them (see ler_planilha.py).
-QJsonArray lePlanilha(const QString& caminho);
+QJsonArray lePlanilha(const QString &caminho);
 // Width in 1/256 of a character that Excel stores for a column of `caracteres` characters of
 // the default font (7-pixel digit, 5 pixels of padding).
 int larguraExcel(int caracteres);
 
-QByteArray conteudoArquivo(const QString& caminho);
-QByteArray arquivoEsperado(const QString& nome);
+QByteArray conteudoArquivo(const QString &caminho);
+QByteArray arquivoEsperado(const QString &nome);
 // Files of a folder whose names match a wildcard, sorted.
-QStringList arquivos(const QString& pasta, const QString& filtro);
+QStringList arquivos(const QString &pasta, const QString &filtro);

@@ -15,7 +15,8 @@ using Mensagem = InteracaoRoteirizada::Mensagem;
 const QString kSqlIntegracao = QStringLiteral(
     "SELECT SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO FROM ZERIX_VEN.PEDIDO_INTEGRACAO "
     "ORDER BY SEQUENCIAL_PEDIDO");
-const QString kSqlChave1 = QStringLiteral("SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO");
+const QString kSqlChave1 =
+    QStringLiteral("SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO");
 
 QList<PedidoTeste> pedidosDaBase() {
     QList<PedidoTeste> pedidos = pedidosPadrao();
@@ -25,7 +26,7 @@ QList<PedidoTeste> pedidosDaBase() {
     return pedidos;
 }
 
-QStringList linhasDoArquivo(const QString& caminho) {
+QStringList linhasDoArquivo(const QString &caminho) {
     QString texto = QString::fromLatin1(conteudoArquivo(caminho));
     if (texto.endsWith(QStringLiteral("\r\n")))
         texto.chop(2);
@@ -41,7 +42,7 @@ protected:
         criaPedidosNaBase(banco(), 3, pastaExportacao_, QDate::currentDate());
     }
 
-    ResultadoGeracao gera(int layout, AbaPedidos aba, const SelecaoLista& lista) {
+    ResultadoGeracao gera(int layout, AbaPedidos aba, const SelecaoLista &lista) {
         ConsoleRemessa c;
         c.banco = banco();
         c.empresa = 1;
@@ -58,8 +59,9 @@ protected:
         consulta.executa();
         QStringList linhas;
         while (consulta.proxima())
-            linhas.append(TextoCampo(consulta.valor(0)) + QLatin1Char('|') + consulta.texto(QStringLiteral("SITUACAO_INTEGRACAO")) +
-                          QLatin1Char('|') + consulta.texto(QStringLiteral("NOME_ARQUIVO")));
+            linhas.append(TextoCampo(consulta.valor(0)) + QLatin1Char('|') +
+                          consulta.texto(QStringLiteral("SITUACAO_INTEGRACAO")) + QLatin1Char('|') +
+                          consulta.texto(QStringLiteral("NOME_ARQUIVO")));
         return linhas;
     }
 
@@ -72,9 +74,10 @@ protected:
         return numeros;
     }
 
-    QString arquivoUnico(const QString& filtro) const {
+    QString arquivoUnico(const QString &filtro) const {
         const QStringList nomes = arquivos(pastaExportacao_, filtro);
-        EXPECT_EQ(nomes.size(), 1) << filtro.toStdString() << ": " << nomes.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(nomes.size(), 1) << filtro.toStdString() << ": "
+                                   << nomes.join(QLatin1Char(',')).toStdString();
         return nomes.isEmpty() ? QString() : QDir(pastaExportacao_).filePath(nomes[0]);
     }
 
@@ -101,8 +104,9 @@ TEST_P(ArquivosFixos, PathFindRegistraOsMostradosEPassaTodosOsMarcadosAosEscrito
     EXPECT_EQ(integrados(), (QStringList{QStringLiteral("1001|E|") + pedidosArquivo,
                                          QStringLiteral("1002|E|") + pedidosArquivo,
                                          QStringLiteral("1003|E|") + pedidosArquivo}));
-    EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Pergunta, kPerguntaGeracaoPendentes},
-                                                       {Tipo::Informacao, QStringLiteral("Arquivos gerados com sucesso!")}}));
+    EXPECT_EQ(interacao_.mensagens(),
+              (QList<Mensagem>{{Tipo::Pergunta, kPerguntaGeracaoPendentes},
+                               {Tipo::Informacao, QStringLiteral("Arquivos gerados com sucesso!")}}));
     EXPECT_FALSE(progresso_.visivel());
     EXPECT_EQ(atualizacoes_, 2);
 }
@@ -110,11 +114,11 @@ TEST_P(ArquivosFixos, PathFindRegistraOsMostradosEPassaTodosOsMarcadosAosEscrito
 // Which family of files each layout writes, from which list.
 TEST_P(ArquivosFixos, CadaLayoutGravaOsArquivosDaSuaFamilia) {
     struct Caso {
-        const char* nome;
+        const char *nome;
         int layout;
         AbaPedidos aba;
-        QString arquivoPedidos;      // the file recorded in PEDIDO_INTEGRACAO
-        QStringList outrosArquivos;  // every other file of the run
+        QString arquivoPedidos;     // the file recorded in PEDIDO_INTEGRACAO
+        QStringList outrosArquivos; // every other file of the run
         QList<Mensagem> mensagens;
     };
     const Mensagem gerado{Tipo::Informacao, QStringLiteral("Arquivo gerado com sucesso!")};
@@ -123,15 +127,39 @@ TEST_P(ArquivosFixos, CadaLayoutGravaOsArquivosDaSuaFamilia) {
     const Mensagem enviados{Tipo::Pergunta, kPerguntaGeracaoEnviados};
     const QStringList fixos{QStringLiteral("REMESSA_CLIENTE-*.txt"), QStringLiteral("REMESSA_PRODUTO-*.txt")};
     const QList<Caso> casos{
-        {"RoadnetPendentes", 5, AbaPedidos::Pendentes, QStringLiteral("Pedido-*.txt"),
-         {QStringLiteral("REMESSA_CLIENTE-*.txt"), QStringLiteral("Produto-*.txt")}, {pendentes, gerado, gerados}},
-        {"RoadnetEnviados", 5, AbaPedidos::Enviados, QStringLiteral("REMESSA_PEDIDO-*.txt"), fixos, {enviados, gerados}},
-        {"PathFindEnviados", 3, AbaPedidos::Enviados, QStringLiteral("REMESSA_PEDIDO-*.txt"), fixos, {enviados, gerados}},
-        {"RavexSemBotaoEnviar", 4, AbaPedidos::Pendentes, QStringLiteral("REMESSA_PEDIDO-*.txt"), fixos, {pendentes, gerados}},
-        {"SemParametros", 0, AbaPedidos::Pendentes, QStringLiteral("REMESSA_PEDIDO-*.txt"), fixos, {pendentes, gerados}},
+        {"RoadnetPendentes",
+         5,
+         AbaPedidos::Pendentes,
+         QStringLiteral("Pedido-*.txt"),
+         {QStringLiteral("REMESSA_CLIENTE-*.txt"), QStringLiteral("Produto-*.txt")},
+         {pendentes, gerado, gerados}},
+        {"RoadnetEnviados",
+         5,
+         AbaPedidos::Enviados,
+         QStringLiteral("REMESSA_PEDIDO-*.txt"),
+         fixos,
+         {enviados, gerados}},
+        {"PathFindEnviados",
+         3,
+         AbaPedidos::Enviados,
+         QStringLiteral("REMESSA_PEDIDO-*.txt"),
+         fixos,
+         {enviados, gerados}},
+        {"RavexSemBotaoEnviar",
+         4,
+         AbaPedidos::Pendentes,
+         QStringLiteral("REMESSA_PEDIDO-*.txt"),
+         fixos,
+         {pendentes, gerados}},
+        {"SemParametros",
+         0,
+         AbaPedidos::Pendentes,
+         QStringLiteral("REMESSA_PEDIDO-*.txt"),
+         fixos,
+         {pendentes, gerados}},
     };
     interacao_.defineRespostaPadrao(true);
-    for (const Caso& caso : casos) {
+    for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         QDir(pastaExportacao_).removeRecursively();
         executa(QStringLiteral("DELETE FROM ZERIX_VEN.PEDIDO_INTEGRACAO"));
@@ -140,10 +168,11 @@ TEST_P(ArquivosFixos, CadaLayoutGravaOsArquivosDaSuaFamilia) {
         EXPECT_EQ(gera(caso.layout, caso.aba, selecao(pedidosDaBase().mid(0, 2))), ResultadoGeracao::Gerada);
 
         const QString pedidos = arquivoUnico(caso.arquivoPedidos);
-        for (const QString& outro : caso.outrosArquivos)
+        for (const QString &outro : caso.outrosArquivos)
             arquivoUnico(outro);
         EXPECT_EQ(QDir(pastaExportacao_).entryList(QDir::Files).size(), caso.outrosArquivos.size() + 1);
-        EXPECT_EQ(integrados(), (QStringList{QStringLiteral("1001|E|") + pedidos, QStringLiteral("1002|E|") + pedidos}));
+        EXPECT_EQ(integrados(),
+                  (QStringList{QStringLiteral("1001|E|") + pedidos, QStringLiteral("1002|E|") + pedidos}));
         EXPECT_EQ(interacao_.mensagens(), caso.mensagens);
     }
 }
@@ -164,8 +193,9 @@ TEST_P(ArquivosFixos, EscritorQueFalhaNaoRegistraOsPedidos) {
     ASSERT_FALSE(mensagens.isEmpty());
     EXPECT_EQ(mensagens.last(), (Mensagem{Tipo::Aviso, kAvisoPedidosNaoGravados}));
     int erros = 0;
-    for (const Mensagem& m : mensagens)
-        erros += m.tipo == Tipo::Erro && m.texto.startsWith(QStringLiteral("Não foi possível gerar o arquivo de remessa para "));
+    for (const Mensagem &m : mensagens)
+        erros += m.tipo == Tipo::Erro &&
+                 m.texto.startsWith(QStringLiteral("Não foi possível gerar o arquivo de remessa para "));
     EXPECT_EQ(erros, 3); // customers, products, orders
     EXPECT_FALSE(progresso_.visivel());
 }

@@ -17,9 +17,9 @@ using Mensagem = InteracaoRoteirizada::Mensagem;
 const QString kSqlIntegracaoPedidos = QStringLiteral(
     "SELECT SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO, ID_PEDIDO_INTEGRACAO "
     "FROM ZERIX_VEN.PEDIDO_INTEGRACAO ORDER BY SEQUENCIAL_PEDIDO");
-const QString kSqlIntegracaoClientes = QStringLiteral(
-    "SELECT CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO, ID_CLIENTE_INTEGRACAO "
-    "FROM ZERIX_VEN.CLIENTE_INTEGRACAO ORDER BY CODIGO_CLIENTE");
+const QString kSqlIntegracaoClientes =
+    QStringLiteral("SELECT CODIGO_CLIENTE, SITUACAO_INTEGRACAO, NOME_ARQUIVO, ID_CLIENTE_INTEGRACAO "
+                   "FROM ZERIX_VEN.CLIENTE_INTEGRACAO ORDER BY CODIGO_CLIENTE");
 const QString kSqlChave =
     QStringLiteral("SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY NUMERO");
 const QString kSqlInsereClienteIntegracao = QStringLiteral(
@@ -35,7 +35,7 @@ const QRegularExpression kNomePedidosPlanilha(QStringLiteral("^PED\\d{8}(_\\d{6}
 const QRegularExpression kNomeClientesPlanilha(QStringLiteral("^CLI\\d{8}(_\\d{6})?\\.xls$"));
 
 // One integration row as text: "pedido|situação do pedido|situação|arquivo".
-QStringList linhas(const BancoDados& banco, const QString& sql, int colunas) {
+QStringList linhas(const BancoDados &banco, const QString &sql, int colunas) {
     Consulta consulta(banco, sql);
     consulta.executa();
     QStringList resultado;
@@ -80,10 +80,10 @@ protected:
             numeros.append(TextoCampo(consulta.valor(0)));
         return numeros;
     }
-    qint64 proximoValor(const QString& sequencia) const {
+    qint64 proximoValor(const QString &sequencia) const {
         return static_cast<qint64>(ProximoSequencial(banco(), sequencia));
     }
-    void clienteIntegrado(int id, int cliente, const QString& situacao, const QString& arquivo) {
+    void clienteIntegrado(int id, int cliente, const QString &situacao, const QString &arquivo) {
         executa(kSqlInsereClienteIntegracao, {{QStringLiteral(":ID"), id},
                                               {QStringLiteral(":CLIENTE"), cliente},
                                               {QStringLiteral(":SITUACAO"), situacao},
@@ -113,7 +113,7 @@ TEST(TextoRemessa, CompletaEsquerdaEDireitaPreenchemECortam) {
         {QStringLiteral("abcdef"), 4, QStringLiteral("abcd"), QStringLiteral("abcd")},
         {QStringLiteral("ação"), 6, QStringLiteral("  ação"), QStringLiteral("ação  ")},
     };
-    for (const Caso& c : casos) {
+    for (const Caso &c : casos) {
         EXPECT_EQ(CompletaEsquerda(c.texto, c.largura), c.esquerda) << c.texto.toStdString();
         EXPECT_EQ(CompletaDireita(c.texto, c.largura), c.direita) << c.texto.toStdString();
     }
@@ -130,7 +130,7 @@ TEST(TextoRemessa, PesoDoRoteirizadorTemNoveInteirosSeisDecimaisEVirgula) {
         {-2.5, QStringLiteral("-000000002,500000")},
         {-0.0000001, QStringLiteral("000000000,000000")},
     };
-    for (const auto& [valor, esperado] : casos)
+    for (const auto &[valor, esperado] : casos)
         EXPECT_EQ(FormataPesoRoteirizador(valor), esperado) << valor;
 }
 
@@ -144,7 +144,7 @@ TEST(TextoRemessa, CampoComoTextoSegueOsCostumesBrasileiros) {
         {QVariant(QDateTime(QDate(2025, 1, 15), QTime(8, 5, 3))), QStringLiteral("15/01/2025 08:05:03")},
         {QVariant(QMetaType(QMetaType::QString)), QString()},
     };
-    for (const auto& [valor, esperado] : casos)
+    for (const auto &[valor, esperado] : casos)
         EXPECT_EQ(TextoCampo(valor), esperado) << esperado.toStdString();
 }
 
@@ -152,12 +152,18 @@ TEST(TextoRemessa, NomeDoArquivoVemDoRelogioDoServidor) {
     const QDateTime tarde(QDate(2025, 1, 15), QTime(14, 30, 5));
     const QDateTime meiaNoite(QDate(2025, 1, 15), QTime(0, 0, 0));
     const QDateTime umSegundo(QDate(2025, 1, 15), QTime(0, 0, 1));
-    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, tarde), QStringLiteral("PED15012025_143005.txt"));
-    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::ClientesRoteirizador, tarde), QStringLiteral("CLI15012025_143005.txt"));
-    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRastreador, tarde), QStringLiteral("PED15012025_143005.xls"));
-    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::ClientesRastreador, tarde), QStringLiteral("CLI15012025_143005.xls"));
-    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::ClientesRastreador, meiaNoite), QStringLiteral("CLI15012025.xls"));
-    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, umSegundo), QStringLiteral("PED15012025_000001.txt"));
+    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, tarde),
+              QStringLiteral("PED15012025_143005.txt"));
+    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::ClientesRoteirizador, tarde),
+              QStringLiteral("CLI15012025_143005.txt"));
+    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRastreador, tarde),
+              QStringLiteral("PED15012025_143005.xls"));
+    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::ClientesRastreador, tarde),
+              QStringLiteral("CLI15012025_143005.xls"));
+    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::ClientesRastreador, meiaNoite),
+              QStringLiteral("CLI15012025.xls"));
+    EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, umSegundo),
+              QStringLiteral("PED15012025_000001.txt"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -176,13 +182,15 @@ TEST_P(Geracao, RoteirizadorGravaArquivosIguaisAoEsperadoERegistraOsPedidos) {
     ASSERT_EQ(clientes.size(), 1);
     EXPECT_TRUE(kNomePedidosTexto.match(pedidos[0]).hasMatch()) << pedidos[0].toStdString();
     EXPECT_TRUE(kNomeClientesTexto.match(clientes[0]).hasMatch()) << clientes[0].toStdString();
-    EXPECT_EQ(conteudoArquivo(pasta_.filePath(pedidos[0])), arquivoEsperado(QStringLiteral("roteirizador_pedidos.txt")));
-    EXPECT_EQ(conteudoArquivo(pasta_.filePath(clientes[0])), arquivoEsperado(QStringLiteral("roteirizador_clientes.txt")));
+    EXPECT_EQ(conteudoArquivo(pasta_.filePath(pedidos[0])),
+              arquivoEsperado(QStringLiteral("roteirizador_pedidos.txt")));
+    EXPECT_EQ(conteudoArquivo(pasta_.filePath(clientes[0])),
+              arquivoEsperado(QStringLiteral("roteirizador_clientes.txt")));
 
     // The bare file name, as the export hands it back, is what the rows record.
-    EXPECT_EQ(pedidosIntegrados(), (QStringList{QStringLiteral("1001|L|E|") + pedidos[0],
-                                                QStringLiteral("1002|L|E|") + pedidos[0],
-                                                QStringLiteral("1003|C|E|") + pedidos[0]}));
+    EXPECT_EQ(pedidosIntegrados(),
+              (QStringList{QStringLiteral("1001|L|E|") + pedidos[0], QStringLiteral("1002|L|E|") + pedidos[0],
+                           QStringLiteral("1003|C|E|") + pedidos[0]}));
     EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Pergunta, kPerguntaGeracaoPendentes},
                                                        {Tipo::Informacao, kMensagemArquivoGerado}}));
     EXPECT_FALSE(progresso_.visivel());
@@ -195,7 +203,8 @@ TEST_P(Geracao, RoteirizadorSubstituiArquivoDoMesmoSegundoSemPerguntar) {
     // Names for every second the run may take: whichever it gets is already there.
     const QDateTime agora = DataHoraServidor(banco());
     for (int s = -2; s <= 20; ++s) {
-        QFile antigo(pasta_.filePath(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, agora.addSecs(s))));
+        QFile antigo(pasta_.filePath(
+            NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, agora.addSecs(s))));
         ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
         antigo.write("antigo\r\n");
     }
@@ -208,7 +217,8 @@ TEST_P(Geracao, RoteirizadorSubstituiArquivoDoMesmoSegundoSemPerguntar) {
     const QStringList integrados = pedidosIntegrados();
     ASSERT_EQ(integrados.size(), 3);
     const QString nome = integrados[0].section(QLatin1Char('|'), 3);
-    EXPECT_EQ(conteudoArquivo(pasta_.filePath(nome)), arquivoEsperado(QStringLiteral("roteirizador_pedidos.txt")));
+    EXPECT_EQ(conteudoArquivo(pasta_.filePath(nome)),
+              arquivoEsperado(QStringLiteral("roteirizador_pedidos.txt")));
     EXPECT_EQ(interacao_.mensagens().size(), 2); // the generation question and the success message
 }
 
@@ -269,33 +279,59 @@ TEST_P(Geracao, RastreadorGravaPlanilhasComAbasCabecalhosLargurasETipos) {
     EXPECT_EQ(abaPedidos[QStringLiteral("nome")].toString(), QStringLiteral("Pedidos_xls"));
     const QJsonArray linhasPedidos = abaPedidos[QStringLiteral("linhas")].toArray();
     ASSERT_EQ(linhasPedidos.size(), 4); // header and three orders
-    const auto& colunasPedidos = ColunasPlanilhaRastreador(TipoListaRemessa::PedidosRastreador);
+    const auto &colunasPedidos = ColunasPlanilhaRastreador(TipoListaRemessa::PedidosRastreador);
     ASSERT_EQ(colunasPedidos.size(), 24);
     const QJsonArray cabecalho = linhasPedidos[0].toArray();
     ASSERT_EQ(cabecalho.size(), 24);
-    const QStringList titulos{"Documento", "CNPJ Cliente", "Nome", "Dt. Registro", "Dt Prevista de Operacao", "Peso",
-                              "Volume", "Valor", "Tempo Servico", "Inicio Janela", "Fim Janela", "Endereco", "Numero",
-                              "Bairro", "Cidade", "Estado (UF)", "CEP", "Complemento", "Referencia", "Longitude",
-                              "Latitude", "Obs.", "Tipo Trans (D,I)", "Tipo Operacao"};
-    const QList<int> larguras{12, 15, 7, 15, 26, 7, 9, 8, 16, 16, 13, 11, 9, 9, 9, 14, 6, 14, 13, 12, 11, 7, 19, 16};
+    const QStringList titulos{"Documento",
+                              "CNPJ Cliente",
+                              "Nome",
+                              "Dt. Registro",
+                              "Dt Prevista de Operacao",
+                              "Peso",
+                              "Volume",
+                              "Valor",
+                              "Tempo Servico",
+                              "Inicio Janela",
+                              "Fim Janela",
+                              "Endereco",
+                              "Numero",
+                              "Bairro",
+                              "Cidade",
+                              "Estado (UF)",
+                              "CEP",
+                              "Complemento",
+                              "Referencia",
+                              "Longitude",
+                              "Latitude",
+                              "Obs.",
+                              "Tipo Trans (D,I)",
+                              "Tipo Operacao"};
+    const QList<int> larguras{12, 15, 7, 15, 26, 7,  9,  8,  16, 16, 13, 11,
+                              9,  9,  9, 14, 6,  14, 13, 12, 11, 7,  19, 16};
     const QJsonObject largurasLidas = abaPedidos[QStringLiteral("larguras")].toObject();
     for (int i = 0; i < 24; ++i) {
         EXPECT_EQ(cabecalho[i].toObject()[QStringLiteral("valor")].toString(), titulos[i]) << i;
-        EXPECT_EQ(largurasLidas[QString::number(i)].toInt(), larguraExcel(larguras[i])) << titulos[i].toStdString();
+        EXPECT_EQ(largurasLidas[QString::number(i)].toInt(), larguraExcel(larguras[i]))
+            << titulos[i].toStdString();
     }
 
     // Order 1001: texts as texts, numbers as numbers, the delivery date as a date.
     const QJsonArray p1 = linhasPedidos[1].toArray();
-    auto celula = [](const QJsonArray& linha, int coluna) { return linha[coluna].toObject(); };
-    auto tipoValor = [&](const QJsonArray& linha, int coluna) {
+    auto celula = [](const QJsonArray &linha, int coluna) { return linha[coluna].toObject(); };
+    auto tipoValor = [&](const QJsonArray &linha, int coluna) {
         const QJsonObject c = celula(linha, coluna);
-        return c[QStringLiteral("tipo")].toString() + QLatin1Char('=') + c[QStringLiteral("valor")].toVariant().toString();
+        return c[QStringLiteral("tipo")].toString() + QLatin1Char('=') +
+               c[QStringLiteral("valor")].toVariant().toString();
     };
-    const QStringList esperado1001{"texto=1001", "texto=501", "texto=Padaria São João", "vazia=", "data=2025-01-20",
-                                   "numero=1234.5", "numero=0.5", "numero=1999.9", "numero=20", "numero=0",
-                                   "numero=0", "texto=Rua das Acácias, 120", "texto=120", "texto=Centro",
-                                   "texto=São Paulo", "texto=SP", "texto=01310100", "vazia=", "vazia=", "numero=0",
-                                   "numero=0", "vazia=", "vazia=", "vazia="};
+    const QStringList esperado1001{"texto=1001", "texto=501",       "texto=Padaria São João",
+                                   "vazia=",     "data=2025-01-20", "numero=1234.5",
+                                   "numero=0.5", "numero=1999.9",   "numero=20",
+                                   "numero=0",   "numero=0",        "texto=Rua das Acácias, 120",
+                                   "texto=120",  "texto=Centro",    "texto=São Paulo",
+                                   "texto=SP",   "texto=01310100",  "vazia=",
+                                   "vazia=",     "numero=0",        "numero=0",
+                                   "vazia=",     "vazia=",          "vazia="};
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(tipoValor(p1, i), esperado1001[i]) << titulos[i].toStdString();
     EXPECT_EQ(celula(p1, 4)[QStringLiteral("formato")].toString(), QStringLiteral("dd/mm/yyyy"));
@@ -317,21 +353,52 @@ TEST_P(Geracao, RastreadorGravaPlanilhasComAbasCabecalhosLargurasETipos) {
     EXPECT_EQ(abaClientes[QStringLiteral("nome")].toString(), QStringLiteral("Clientes_xls"));
     const QJsonArray linhasClientes = abaClientes[QStringLiteral("linhas")].toArray();
     ASSERT_EQ(linhasClientes.size(), 3); // header and two customers, each once
-    const auto& colunasClientes = ColunasPlanilhaRastreador(TipoListaRemessa::ClientesRastreador);
+    const auto &colunasClientes = ColunasPlanilhaRastreador(TipoListaRemessa::ClientesRastreador);
     ASSERT_EQ(colunasClientes.size(), 36);
     const QJsonArray cabecalhoClientes = linhasClientes[0].toArray();
     ASSERT_EQ(cabecalhoClientes.size(), 36);
-    const QStringList titulosClientes{
-        "ID_Entrada", "CNPJ", "Nome", "Endereco", "Numero", "Referencia", "Bairro", "Cidade", "Estado (UF)", "CEP",
-        "Interface", "Complemento", "Latitude", "Longitude", "Tipo Transp (D,I)", "Dt. Registro", "Inicio Janela",
-        "Fim Janela", "Tempo Servico", "Cod. Setor", "Descr. Setor", "Cod. SubSetor", "Descr. SubSetor", "Cod Regiao",
-        "Descr. Regiao", "Obs.", "Endere. Transp", "Num. Transp", "CEP Transp", "Bairro Transp", "Cidade Transp",
-        "Estado (UF) Transp", "Complemento Transp", "Nome Transp", "Latitude Transp", "Longitude Transp"};
-    const QList<int> largurasClientes{13, 7, 7, 11, 9, 13, 9, 9, 14, 6, 12, 14, 11, 12, 20, 15, 16, 13,
+    const QStringList titulosClientes{"ID_Entrada",
+                                      "CNPJ",
+                                      "Nome",
+                                      "Endereco",
+                                      "Numero",
+                                      "Referencia",
+                                      "Bairro",
+                                      "Cidade",
+                                      "Estado (UF)",
+                                      "CEP",
+                                      "Interface",
+                                      "Complemento",
+                                      "Latitude",
+                                      "Longitude",
+                                      "Tipo Transp (D,I)",
+                                      "Dt. Registro",
+                                      "Inicio Janela",
+                                      "Fim Janela",
+                                      "Tempo Servico",
+                                      "Cod. Setor",
+                                      "Descr. Setor",
+                                      "Cod. SubSetor",
+                                      "Descr. SubSetor",
+                                      "Cod Regiao",
+                                      "Descr. Regiao",
+                                      "Obs.",
+                                      "Endere. Transp",
+                                      "Num. Transp",
+                                      "CEP Transp",
+                                      "Bairro Transp",
+                                      "Cidade Transp",
+                                      "Estado (UF) Transp",
+                                      "Complemento Transp",
+                                      "Nome Transp",
+                                      "Latitude Transp",
+                                      "Longitude Transp"};
+    const QList<int> largurasClientes{13, 7,  7,  11, 9,  13, 9,  9, 14, 6,  12, 14, 11, 12, 20, 15, 16, 13,
                                       16, 13, 15, 16, 18, 13, 16, 7, 17, 14, 13, 16, 16, 21, 21, 14, 18, 19};
     const QJsonObject largurasClientesLidas = abaClientes[QStringLiteral("larguras")].toObject();
     for (int i = 0; i < 36; ++i) {
-        EXPECT_EQ(cabecalhoClientes[i].toObject()[QStringLiteral("valor")].toString(), titulosClientes[i]) << i;
+        EXPECT_EQ(cabecalhoClientes[i].toObject()[QStringLiteral("valor")].toString(), titulosClientes[i])
+            << i;
         EXPECT_EQ(largurasClientesLidas[QString::number(i)].toInt(), larguraExcel(largurasClientes[i]))
             << titulosClientes[i].toStdString();
     }
@@ -374,7 +441,8 @@ TEST_P(Geracao, RastreadorExportaClienteConformeSuaSituacaoDeIntegracao) {
     const QString clientes = arquivos(pasta_.path(), QStringLiteral("CLI*")).value(0);
     const QString pedidosArquivo = arquivos(pasta_.path(), QStringLiteral("PED*")).value(0);
     ASSERT_FALSE(clientes.isEmpty());
-    const QJsonArray linhasClientes = lePlanilha(pasta_.filePath(clientes))[0].toObject()[QStringLiteral("linhas")].toArray();
+    const QJsonArray linhasClientes =
+        lePlanilha(pasta_.filePath(clientes))[0].toObject()[QStringLiteral("linhas")].toArray();
     QStringList exportados;
     for (int r = 1; r < linhasClientes.size(); ++r) {
         const QJsonArray linha = linhasClientes[r].toArray();
@@ -383,9 +451,15 @@ TEST_P(Geracao, RastreadorExportaClienteConformeSuaSituacaoDeIntegracao) {
     }
     EXPECT_EQ(exportados, (QStringList{QStringLiteral("I:501"), QStringLiteral("A:502")}));
     // New customer inserted, pending customer updated in place, sent customer untouched.
-    EXPECT_EQ(clientesIntegrados(), (QStringList{QStringLiteral("501|E|") + clientes, QStringLiteral("502|E|") + clientes,
-                                                 QStringLiteral("503|E|CLI_ANTIGO_503.xls")}));
-    EXPECT_EQ(valor(QStringLiteral("SELECT ID_CLIENTE_INTEGRACAO FROM ZERIX_VEN.CLIENTE_INTEGRACAO WHERE CODIGO_CLIENTE = 502")).toInt(), 30);
+    EXPECT_EQ(clientesIntegrados(),
+              (QStringList{QStringLiteral("501|E|") + clientes, QStringLiteral("502|E|") + clientes,
+                           QStringLiteral("503|E|CLI_ANTIGO_503.xls")}));
+    EXPECT_EQ(
+        valor(
+            QStringLiteral(
+                "SELECT ID_CLIENTE_INTEGRACAO FROM ZERIX_VEN.CLIENTE_INTEGRACAO WHERE CODIGO_CLIENTE = 502"))
+            .toInt(),
+        30);
     EXPECT_EQ(proximoValor(QStringLiteral("ZERIX_VEN.SQ_CLIENTE_INTEGRACAO")), sequenciaAntes + 3);
     // Every order goes out, also those of the customer that is not sent again.
     const QJsonArray linhasPedidos =
@@ -407,14 +481,19 @@ TEST_P(Geracao, RastreadorEnviadosExportaTodosOsClientesComoAlteracaoENumeroCurt
 
     const QString clientes = arquivos(pasta_.path(), QStringLiteral("CLI*")).value(0);
     const QString pedidosArquivo = arquivos(pasta_.path(), QStringLiteral("PED*")).value(0);
-    const QJsonArray linhasClientes = lePlanilha(pasta_.filePath(clientes))[0].toObject()[QStringLiteral("linhas")].toArray();
+    const QJsonArray linhasClientes =
+        lePlanilha(pasta_.filePath(clientes))[0].toObject()[QStringLiteral("linhas")].toArray();
     ASSERT_EQ(linhasClientes.size(), 3);
-    EXPECT_EQ(linhasClientes[1].toArray()[0].toObject()[QStringLiteral("valor")].toString(), QStringLiteral("A"));
-    EXPECT_EQ(linhasClientes[2].toArray()[0].toObject()[QStringLiteral("valor")].toString(), QStringLiteral("A"));
-    EXPECT_EQ(linhasClientes[1].toArray()[4].toObject()[QStringLiteral("valor")].toString(), QStringLiteral("123456789012345"));
+    EXPECT_EQ(linhasClientes[1].toArray()[0].toObject()[QStringLiteral("valor")].toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(linhasClientes[2].toArray()[0].toObject()[QStringLiteral("valor")].toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(linhasClientes[1].toArray()[4].toObject()[QStringLiteral("valor")].toString(),
+              QStringLiteral("123456789012345"));
     const QJsonArray linhasPedidos =
         lePlanilha(pasta_.filePath(pedidosArquivo))[0].toObject()[QStringLiteral("linhas")].toArray();
-    EXPECT_EQ(linhasPedidos[1].toArray()[12].toObject()[QStringLiteral("valor")].toString(), QStringLiteral("123456789012345"));
+    EXPECT_EQ(linhasPedidos[1].toArray()[12].toObject()[QStringLiteral("valor")].toString(),
+              QStringLiteral("123456789012345"));
     EXPECT_EQ(clientesIntegrados().value(0), QStringLiteral("501|E|") + clientes);
     EXPECT_EQ(interacao_.mensagens().value(0), (Mensagem{Tipo::Pergunta, kPerguntaGeracaoEnviados}));
     EXPECT_EQ(atualizacoes_, 1); // the sent list is refreshed by the recording of the orders only
@@ -443,7 +522,7 @@ TEST_P(Geracao, PlanilhaDePedidosNaoSobrescritaNaoRegistraPedidos) {
                                                        {Tipo::Aviso, kAvisoPedidosNaoGravados}}));
     EXPECT_TRUE(pedidosIntegrados().isEmpty());
     EXPECT_EQ(clientesIntegrados().size(), 2);
-    for (const QString& nome : existentes)
+    for (const QString &nome : existentes)
         EXPECT_EQ(conteudoArquivo(pasta_.filePath(nome)), QByteArray("antigo")) << nome.toStdString();
     EXPECT_FALSE(progresso_.visivel());
 }
@@ -451,7 +530,8 @@ TEST_P(Geracao, PlanilhaDePedidosNaoSobrescritaNaoRegistraPedidos) {
 TEST_P(Geracao, PlanilhaDePedidosSobrescritaQuandoConfirmado) {
     const QDateTime agora = DataHoraServidor(banco());
     for (int s = -2; s <= 20; ++s) {
-        QFile antigo(pasta_.filePath(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRastreador, agora.addSecs(s))));
+        QFile antigo(
+            pasta_.filePath(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRastreador, agora.addSecs(s))));
         ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
         antigo.write("antigo");
     }
@@ -483,10 +563,12 @@ TEST_P(Geracao, PlanilhaQueNaoPodeSerSalvaNaoRegistraNada) {
     const QList<Mensagem> mensagens = interacao_.mensagens();
     ASSERT_EQ(mensagens.size(), 5);
     EXPECT_EQ(mensagens[1].tipo, Tipo::Aviso);
-    EXPECT_TRUE(mensagens[1].texto.startsWith(kErroSalvarPlanilha + arquivo + QLatin1Char('/') + QLatin1String("CLI")))
+    EXPECT_TRUE(mensagens[1].texto.startsWith(kErroSalvarPlanilha + arquivo + QLatin1Char('/') +
+                                              QLatin1String("CLI")))
         << mensagens[1].texto.toStdString();
     EXPECT_EQ(mensagens[2], (Mensagem{Tipo::Aviso, kAvisoClientesNaoGravados}));
-    EXPECT_TRUE(mensagens[3].texto.startsWith(kErroSalvarPlanilha + arquivo + QLatin1Char('/') + QLatin1String("PED")));
+    EXPECT_TRUE(mensagens[3].texto.startsWith(kErroSalvarPlanilha + arquivo + QLatin1Char('/') +
+                                              QLatin1String("PED")));
     EXPECT_EQ(mensagens[4], (Mensagem{Tipo::Aviso, kAvisoPedidosNaoGravados}));
     EXPECT_TRUE(pedidosIntegrados().isEmpty());
     EXPECT_TRUE(clientesIntegrados().isEmpty());
@@ -496,10 +578,11 @@ TEST_P(Geracao, PlanilhaQueNaoPodeSerSalvaNaoRegistraNada) {
 // Sent list: regeneration updates the row and consumes a sequence value all the same
 
 TEST_P(Geracao, EnviadosRegeneraAtualizandoALinhaEConsumindoSequencia) {
-    executa(kSqlInserePedidoIntegracao, {{QStringLiteral(":ID"), 40},
-                                         {QStringLiteral(":PEDIDO"), 1001},
-                                         {QStringLiteral(":SITUACAO"), QStringLiteral("F")},
-                                         {QStringLiteral(":ARQUIVO"), QStringLiteral("PED01012025_080000.txt")}});
+    executa(kSqlInserePedidoIntegracao,
+            {{QStringLiteral(":ID"), 40},
+             {QStringLiteral(":PEDIDO"), 1001},
+             {QStringLiteral(":SITUACAO"), QStringLiteral("F")},
+             {QStringLiteral(":ARQUIVO"), QStringLiteral("PED01012025_080000.txt")}});
     const qint64 sequenciaAntes = proximoValor(QStringLiteral("ZERIX_VEN.SQ_PEDIDO_INTEGRACAO"));
     interacao_.defineRespostaPadrao(true);
     ConsoleRemessa c = console(1, AbaPedidos::Enviados);
@@ -510,7 +593,8 @@ TEST_P(Geracao, EnviadosRegeneraAtualizandoALinhaEConsumindoSequencia) {
     const QString novo = arquivos(pasta_.path(), QStringLiteral("PED*")).value(0);
     ASSERT_FALSE(novo.isEmpty());
     EXPECT_EQ(pedidosIntegrados(), QStringList{QStringLiteral("1001|L|E|") + novo});
-    EXPECT_EQ(valor(QStringLiteral("SELECT ID_PEDIDO_INTEGRACAO FROM ZERIX_VEN.PEDIDO_INTEGRACAO")).toInt(), 40);
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID_PEDIDO_INTEGRACAO FROM ZERIX_VEN.PEDIDO_INTEGRACAO")).toInt(),
+              40);
     EXPECT_EQ(proximoValor(QStringLiteral("ZERIX_VEN.SQ_PEDIDO_INTEGRACAO")), sequenciaAntes + 2);
     EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Pergunta, kPerguntaGeracaoEnviados},
                                                        {Tipo::Informacao, kMensagemArquivoGerado}}));
@@ -521,17 +605,17 @@ TEST_P(Geracao, EnviadosRegeneraAtualizandoALinhaEConsumindoSequencia) {
 // Questions, messages and stops
 
 struct CasoParada {
-    const char* nome;
+    const char *nome;
     int layout;
     AbaPedidos aba;
     bool botaoEnviar;
     bool resposta;
-    QString pasta; // "-" keeps the test folder
+    QString pasta;        // "-" keeps the test folder
     QList<int> mostrados; // indexes into pedidosPadrao()
     QList<int> ocultos;   // order numbers ticked but hidden
     ResultadoGeracao resultado;
     QList<Mensagem> mensagens;
-    int chave;            // key list to check (0: none)
+    int chave; // key list to check (0: none)
     QStringList naChave;
     int atualizacoes;
 };
@@ -541,43 +625,217 @@ class Paradas : public Geracao {};
 TEST_P(Paradas, CadaRamoPerguntaAvisaOuParaComoDeveESemGravarNada) {
     const QString manter = QStringLiteral("-");
     const QList<CasoParada> casos{
-        {"NaoConfirmada", 3, AbaPedidos::Pendentes, false, false, manter, {0, 1}, {}, ResultadoGeracao::NaoConfirmada,
-         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}}, 1, {QStringLiteral("999")}, 1},
-        {"EnviadosNaoConfirmada", 1, AbaPedidos::Enviados, false, false, manter, {0}, {}, ResultadoGeracao::NaoConfirmada,
-         {{Tipo::Pergunta, kPerguntaGeracaoEnviados}}, 0, {}, 0},
-        {"PastaVaziaPathFind", 3, AbaPedidos::Pendentes, false, true, QStringLiteral("  "), {0}, {},
+        {"NaoConfirmada",
+         3,
+         AbaPedidos::Pendentes,
+         false,
+         false,
+         manter,
+         {0, 1},
+         {},
+         ResultadoGeracao::NaoConfirmada,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}},
+         1,
+         {QStringLiteral("999")},
+         1},
+        {"EnviadosNaoConfirmada",
+         1,
+         AbaPedidos::Enviados,
+         false,
+         false,
+         manter,
+         {0},
+         {},
+         ResultadoGeracao::NaoConfirmada,
+         {{Tipo::Pergunta, kPerguntaGeracaoEnviados}},
+         0,
+         {},
+         0},
+        {"PastaVaziaPathFind",
+         3,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         QStringLiteral("  "),
+         {0},
+         {},
          ResultadoGeracao::Recusada,
-         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemPastaExportacao}}, 1,
-         {QStringLiteral("999")}, 1},
-        {"PastaVaziaRoadnet", 5, AbaPedidos::Pendentes, false, true, QString(), {0}, {}, ResultadoGeracao::Recusada,
-         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemPastaExportacao}}, 0, {}, 1},
-        {"PastaVaziaRoteirizador", 1, AbaPedidos::Pendentes, false, true, QString(), {0}, {}, ResultadoGeracao::Recusada,
-         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemPastaExportacao}}, 0, {}, 0},
-        {"PastaVaziaVisilog", 2, AbaPedidos::Pendentes, false, true, QString(), {0}, {}, ResultadoGeracao::Recusada,
-         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemPastaExportacao}}, 0, {}, 0},
-        {"NadaMarcadoPathFind", 3, AbaPedidos::Pendentes, false, true, manter, {}, {}, ResultadoGeracao::Recusada,
-         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemSemPedido}}, 1, {}, 1},
-        {"NadaMarcadoEnviadosPathFind", 5, AbaPedidos::Enviados, false, true, manter, {}, {}, ResultadoGeracao::Recusada,
-         {{Tipo::Pergunta, kPerguntaGeracaoEnviados}, {Tipo::Erro, kMensagemSemPedido}}, 1, {}, 0},
-        {"NadaMarcadoRoteirizador", 1, AbaPedidos::Pendentes, false, true, manter, {}, {}, ResultadoGeracao::NadaMarcado,
-         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}}, 1, {QStringLiteral("999")}, 1},
-        {"NadaMarcadoVisilog", 2, AbaPedidos::Pendentes, false, true, manter, {}, {}, ResultadoGeracao::NadaMarcado,
-         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}}, 0, {}, 1},
-        {"SoPedidoOcultoMarcadoPathFind", 3, AbaPedidos::Pendentes, false, true, manter, {}, {1005},
-         ResultadoGeracao::NadaMarcado, {{Tipo::Pergunta, kPerguntaGeracaoPendentes}}, 1, {QStringLiteral("1005")}, 1},
-        {"SoPedidoOcultoMarcadoRoteirizador", 1, AbaPedidos::Pendentes, false, true, manter, {}, {1005},
-         ResultadoGeracao::NadaMarcado, {{Tipo::Pergunta, kPerguntaGeracaoPendentes}}, 1, {QStringLiteral("999")}, 1},
-        {"EnviarSemPedido", 4, AbaPedidos::Pendentes, true, true, manter, {}, {}, ResultadoGeracao::Recusada,
-         {{Tipo::Aviso, kAvisoSemPedidoEnvio}}, 5, {}, 0},
-        {"EnviarComPedidos", 4, AbaPedidos::Pendentes, true, true, manter, {0}, {1005}, ResultadoGeracao::Indisponivel,
-         {{Tipo::Aviso, kAvisoEnvioIndisponivel}}, 5, {QStringLiteral("1001"), QStringLiteral("1005")}, 0},
-        {"AbaInconsistentes", 1, AbaPedidos::Inconsistentes, false, true, manter, {0}, {}, ResultadoGeracao::SemLista,
-         {}, 0, {}, 0},
-        {"AbaRoteirizados", 3, AbaPedidos::Roteirizados, false, true, manter, {0}, {}, ResultadoGeracao::SemLista,
-         {}, 1, {QStringLiteral("999")}, 0},
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemPastaExportacao}},
+         1,
+         {QStringLiteral("999")},
+         1},
+        {"PastaVaziaRoadnet",
+         5,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         QString(),
+         {0},
+         {},
+         ResultadoGeracao::Recusada,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemPastaExportacao}},
+         0,
+         {},
+         1},
+        {"PastaVaziaRoteirizador",
+         1,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         QString(),
+         {0},
+         {},
+         ResultadoGeracao::Recusada,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemPastaExportacao}},
+         0,
+         {},
+         0},
+        {"PastaVaziaVisilog",
+         2,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         QString(),
+         {0},
+         {},
+         ResultadoGeracao::Recusada,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemPastaExportacao}},
+         0,
+         {},
+         0},
+        {"NadaMarcadoPathFind",
+         3,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         manter,
+         {},
+         {},
+         ResultadoGeracao::Recusada,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}, {Tipo::Erro, kMensagemSemPedido}},
+         1,
+         {},
+         1},
+        {"NadaMarcadoEnviadosPathFind",
+         5,
+         AbaPedidos::Enviados,
+         false,
+         true,
+         manter,
+         {},
+         {},
+         ResultadoGeracao::Recusada,
+         {{Tipo::Pergunta, kPerguntaGeracaoEnviados}, {Tipo::Erro, kMensagemSemPedido}},
+         1,
+         {},
+         0},
+        {"NadaMarcadoRoteirizador",
+         1,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         manter,
+         {},
+         {},
+         ResultadoGeracao::NadaMarcado,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}},
+         1,
+         {QStringLiteral("999")},
+         1},
+        {"NadaMarcadoVisilog",
+         2,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         manter,
+         {},
+         {},
+         ResultadoGeracao::NadaMarcado,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}},
+         0,
+         {},
+         1},
+        {"SoPedidoOcultoMarcadoPathFind",
+         3,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         manter,
+         {},
+         {1005},
+         ResultadoGeracao::NadaMarcado,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}},
+         1,
+         {QStringLiteral("1005")},
+         1},
+        {"SoPedidoOcultoMarcadoRoteirizador",
+         1,
+         AbaPedidos::Pendentes,
+         false,
+         true,
+         manter,
+         {},
+         {1005},
+         ResultadoGeracao::NadaMarcado,
+         {{Tipo::Pergunta, kPerguntaGeracaoPendentes}},
+         1,
+         {QStringLiteral("999")},
+         1},
+        {"EnviarSemPedido",
+         4,
+         AbaPedidos::Pendentes,
+         true,
+         true,
+         manter,
+         {},
+         {},
+         ResultadoGeracao::Recusada,
+         {{Tipo::Aviso, kAvisoSemPedidoEnvio}},
+         5,
+         {},
+         0},
+        {"EnviarComPedidos",
+         4,
+         AbaPedidos::Pendentes,
+         true,
+         true,
+         manter,
+         {0},
+         {1005},
+         ResultadoGeracao::Indisponivel,
+         {{Tipo::Aviso, kAvisoEnvioIndisponivel}},
+         5,
+         {QStringLiteral("1001"), QStringLiteral("1005")},
+         0},
+        {"AbaInconsistentes",
+         1,
+         AbaPedidos::Inconsistentes,
+         false,
+         true,
+         manter,
+         {0},
+         {},
+         ResultadoGeracao::SemLista,
+         {},
+         0,
+         {},
+         0},
+        {"AbaRoteirizados",
+         3,
+         AbaPedidos::Roteirizados,
+         false,
+         true,
+         manter,
+         {0},
+         {},
+         ResultadoGeracao::SemLista,
+         {},
+         1,
+         {QStringLiteral("999")},
+         0},
     };
     const QList<PedidoTeste> padrao = pedidosPadrao();
-    for (const CasoParada& caso : casos) {
+    for (const CasoParada &caso : casos) {
         SCOPED_TRACE(caso.nome);
         executa(QStringLiteral("DELETE FROM ZERIX.CLAUSULA_IN"));
         // A stale selection of an earlier run, under both keys.

@@ -16,8 +16,10 @@ struct Execucao {
     QStringList linhas() const { return saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
-std::ostream& operator<<(std::ostream& os, const Execucao& e) {
-    return os << "código " << e.codigo << "\n--- saída:\n" << e.saida.toStdString() << "--- erro:\n" << e.erro.toStdString();
+std::ostream &operator<<(std::ostream &os, const Execucao &e) {
+    return os << "código " << e.codigo << "\n--- saída:\n"
+              << e.saida.toStdString() << "--- erro:\n"
+              << e.erro.toStdString();
 }
 
 const QString kSqlIntegrados = QStringLiteral(
@@ -32,23 +34,24 @@ protected:
         exportacao_ = pasta_.filePath(QStringLiteral("exportacao"));
         hoje_ = DataHoraServidorTeste();
         criaPedidosNaBase(banco(), 3, exportacao_, hoje_);
-        const EnderecoBase& endereco = base().endereco();
+        const EnderecoBase &endereco = base().endereco();
         enderecoBase_ = endereco.postgres() ? QStringList{QStringLiteral("--pg"), endereco.conexaoPostgres}
                                             : QStringList{QStringLiteral("--base"), endereco.pastaSqlite};
     }
 
     QDate DataHoraServidorTeste() const {
-        Consulta consulta(banco(), QStringLiteral("SELECT %1 AGORA FROM DUAL").arg(banco().dialeto().dataHoraServidor()));
+        Consulta consulta(
+            banco(), QStringLiteral("SELECT %1 AGORA FROM DUAL").arg(banco().dialeto().dataHoraServidor()));
         consulta.executa();
         return consulta.proxima() ? consulta.data(QStringLiteral("AGORA")) : QDate::currentDate();
     }
 
     QStringList periodo() const {
-        return {QStringLiteral("--de"), hoje_.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--ate"),
-                hoje_.toString(QStringLiteral("dd/MM/yyyy"))};
+        return {QStringLiteral("--de"), hoje_.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")),
+                QStringLiteral("--ate"), hoje_.toString(QStringLiteral("dd/MM/yyyy"))};
     }
 
-    Execucao gerar(const QStringList& opcoes) const {
+    Execucao gerar(const QStringList &opcoes) const {
         QProcess processo;
         processo.start(qEnvironmentVariable("ZERIX_BINARIOS") + QStringLiteral("/bin/zerix"),
                        enderecoBase_ + QStringList{QStringLiteral("gerar")} + opcoes);
@@ -71,7 +74,8 @@ protected:
         consulta.executa();
         QStringList linhas;
         while (consulta.proxima())
-            linhas.append(TextoCampo(consulta.valor(0)) + QLatin1Char('|') + consulta.texto(QStringLiteral("NOME_ARQUIVO")));
+            linhas.append(TextoCampo(consulta.valor(0)) + QLatin1Char('|') +
+                          consulta.texto(QStringLiteral("NOME_ARQUIVO")));
         return linhas;
     }
 
@@ -82,46 +86,57 @@ protected:
 };
 
 TEST_P(LoteGerar, GeraOsPedidosIndicadosERegeneraOsEnviados) {
-    const Execucao primeira = gerar(periodo() + QStringList{"--empresa", "1", "--pedidos", "1001,1003", "--sim"});
+    const Execucao primeira =
+        gerar(periodo() + QStringList{"--empresa", "1", "--pedidos", "1001,1003", "--sim"});
     ASSERT_EQ(primeira.codigo, 0) << primeira;
-    EXPECT_EQ(primeira.linhas(), (QStringList{QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes + QStringLiteral(" -> Sim"),
+    EXPECT_EQ(primeira.linhas(), (QStringList{QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
+                                                  QStringLiteral(" -> Sim"),
                                               QStringLiteral("INFO: Arquivos gerados com sucesso!")}))
         << primeira;
     const QStringList pedidos = arquivos(exportacao_, QStringLiteral("REMESSA_PEDIDO-*.txt"));
     ASSERT_EQ(pedidos.size(), 1);
     const QString arquivo = QDir(exportacao_).filePath(pedidos[0]);
-    EXPECT_EQ(integrados(), (QStringList{QStringLiteral("1001|") + arquivo, QStringLiteral("1003|") + arquivo}));
+    EXPECT_EQ(integrados(),
+              (QStringList{QStringLiteral("1001|") + arquivo, QStringLiteral("1003|") + arquivo}));
     EXPECT_EQ(QString::fromLatin1(conteudoArquivo(arquivo)).count(QStringLiteral("\r\n")), 2);
 
     // Every order of the sent list again: the rows keep their ids and point at the new file.
-    const qlonglong id1001 = valor(QStringLiteral("SELECT ID_PEDIDO_INTEGRACAO FROM ZERIX_VEN.PEDIDO_INTEGRACAO "
-                                                  "WHERE SEQUENCIAL_PEDIDO = 1001")).toLongLong();
+    const qlonglong id1001 =
+        valor(QStringLiteral("SELECT ID_PEDIDO_INTEGRACAO FROM ZERIX_VEN.PEDIDO_INTEGRACAO "
+                             "WHERE SEQUENCIAL_PEDIDO = 1001"))
+            .toLongLong();
     const Execucao segunda = gerar(periodo() + QStringList{"--lista", "enviados", "--todos", "--sim"});
     ASSERT_EQ(segunda.codigo, 0) << segunda;
-    EXPECT_EQ(segunda.linhas().value(0), QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoEnviados + QStringLiteral(" -> Sim"));
+    EXPECT_EQ(segunda.linhas().value(0),
+              QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoEnviados + QStringLiteral(" -> Sim"));
     const QStringList depois = arquivos(exportacao_, QStringLiteral("REMESSA_PEDIDO-*.txt"));
     ASSERT_EQ(depois.size(), 2);
     const QString novo = QDir(exportacao_).filePath(depois[0] == pedidos[0] ? depois[1] : depois[0]);
     EXPECT_EQ(integrados(), (QStringList{QStringLiteral("1001|") + novo, QStringLiteral("1003|") + novo}));
     EXPECT_EQ(valor(QStringLiteral("SELECT ID_PEDIDO_INTEGRACAO FROM ZERIX_VEN.PEDIDO_INTEGRACAO "
-                                   "WHERE SEQUENCIAL_PEDIDO = 1001")).toLongLong(), id1001);
+                                   "WHERE SEQUENCIAL_PEDIDO = 1001"))
+                  .toLongLong(),
+              id1001);
 }
 
 TEST_P(LoteGerar, SemConfirmacaoOuComPedidoForaDaListaNaoGeraNada) {
     const Execucao semSim = gerar(periodo() + QStringList{"--pedidos", "1002"});
     EXPECT_EQ(semSim.codigo, 1) << semSim;
-    EXPECT_EQ(semSim.linhas(), QStringList{QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes + QStringLiteral(" -> Não")})
+    EXPECT_EQ(semSim.linhas(), QStringList{QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
+                                           QStringLiteral(" -> Não")})
         << semSim;
 
     const Execucao foraDaLista = gerar(periodo() + QStringList{"--pedidos", "1002,9999", "--sim"});
     EXPECT_EQ(foraDaLista.codigo, 1) << foraDaLista;
-    EXPECT_EQ(foraDaLista.linhas(), QStringList{QStringLiteral("ERRO: O pedido 9999 não está na lista de pendentes do período.")})
+    EXPECT_EQ(foraDaLista.linhas(),
+              QStringList{QStringLiteral("ERRO: O pedido 9999 não está na lista de pendentes do período.")})
         << foraDaLista;
 
     // The sent list is empty: nothing ticked, the writers' stop.
     const Execucao enviadosVazia = gerar(periodo() + QStringList{"--lista", "enviados", "--todos", "--sim"});
     EXPECT_EQ(enviadosVazia.codigo, 1) << enviadosVazia;
-    EXPECT_EQ(enviadosVazia.linhas().value(1), QStringLiteral("ERRO: ") + kMensagemSemPedido) << enviadosVazia;
+    EXPECT_EQ(enviadosVazia.linhas().value(1), QStringLiteral("ERRO: ") + kMensagemSemPedido)
+        << enviadosVazia;
 
     EXPECT_TRUE(integrados().isEmpty());
     EXPECT_TRUE(arquivos(exportacao_, QStringLiteral("*")).isEmpty());
@@ -129,16 +144,16 @@ TEST_P(LoteGerar, SemConfirmacaoOuComPedidoForaDaListaNaoGeraNada) {
 
 TEST_P(LoteGerar, LinhaDeComandoErradaSai2) {
     const QList<QStringList> erradas{
-        {"--pedidos", "1001", "--sim"},                                                     // no period
-        periodo() + QStringList{"--sim"},                                                   // neither list nor --todos
-        periodo() + QStringList{"--pedidos", "1001", "--todos"},                            // both
-        periodo() + QStringList{"--pedidos", "1001,abc"},                                   // not a number
-        periodo() + QStringList{"--lista", "inconsistentes", "--todos"},                    // no such list
-        periodo() + QStringList{"--todos", "--opcao-errada"},                               // unknown option
-        QStringList{"--de", "31/02/2025", "--ate", "01/03/2025", "--todos"},                // no such date
-        periodo() + QStringList{"--todos", "--empresa"},                                    // value missing
+        {"--pedidos", "1001", "--sim"},                                      // no period
+        periodo() + QStringList{"--sim"},                                    // neither list nor --todos
+        periodo() + QStringList{"--pedidos", "1001", "--todos"},             // both
+        periodo() + QStringList{"--pedidos", "1001,abc"},                    // not a number
+        periodo() + QStringList{"--lista", "inconsistentes", "--todos"},     // no such list
+        periodo() + QStringList{"--todos", "--opcao-errada"},                // unknown option
+        QStringList{"--de", "31/02/2025", "--ate", "01/03/2025", "--todos"}, // no such date
+        periodo() + QStringList{"--todos", "--empresa"},                     // value missing
     };
-    for (const QStringList& opcoes : erradas) {
+    for (const QStringList &opcoes : erradas) {
         const Execucao e = gerar(opcoes);
         EXPECT_EQ(e.codigo, 2) << opcoes.join(QLatin1Char(' ')).toStdString() << "\n" << e;
         EXPECT_TRUE(e.saida.isEmpty()) << e;

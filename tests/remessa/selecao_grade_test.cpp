@@ -7,9 +7,9 @@
 
 namespace {
 
-QList<qint64> numeros(const QList<LinhaPedido>& linhas) {
+QList<qint64> numeros(const QList<LinhaPedido> &linhas) {
     QList<qint64> resultado;
-    for (const LinhaPedido& linha : linhas)
+    for (const LinhaPedido &linha : linhas)
         resultado.append(qRound64(linha.value(QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble()));
     return resultado;
 }
@@ -17,17 +17,19 @@ QList<qint64> numeros(const QList<LinhaPedido>& linhas) {
 class SelecaoGrade : public ::testing::Test {
 protected:
     void SetUp() override {
-        grade_.defineColunas({ColunaGrade::marcacaoSelecionado(), ColunaGrade::numero(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido")),
-                              ColunaGrade::texto(QStringLiteral("CIDADE"), QStringLiteral("Cidade")),
-                              ColunaGrade::oculta(QStringLiteral("CODIGO_CLIENTE"))});
-        grade_.carregaLinhas({QStringLiteral("SELECIONADO"), QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("CIDADE"),
-                              QStringLiteral("CODIGO_CLIENTE")},
+        grade_.defineColunas(
+            {ColunaGrade::marcacaoSelecionado(),
+             ColunaGrade::numero(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido")),
+             ColunaGrade::texto(QStringLiteral("CIDADE"), QStringLiteral("Cidade")),
+             ColunaGrade::oculta(QStringLiteral("CODIGO_CLIENTE"))});
+        grade_.carregaLinhas({QStringLiteral("SELECIONADO"), QStringLiteral("SEQUENCIAL_PEDIDO"),
+                              QStringLiteral("CIDADE"), QStringLiteral("CODIGO_CLIENTE")},
                              {{0, 1001, QStringLiteral("Santos"), 501},
                               {0, 1002, QStringLiteral("Curitiba"), 502},
                               {0, 1003, QStringLiteral("Santos"), 503},
                               {0, 1004, QStringLiteral("Campinas"), 504}});
     }
-    void marca(const QList<int>& registros) {
+    void marca(const QList<int> &registros) {
         for (const int registro : registros)
             grade_.defineValor(registro, QStringLiteral("SELECIONADO"), 1);
     }
@@ -48,7 +50,8 @@ TEST_F(SelecaoGrade, RegistrosVemDasLinhasMostradasEAChaveDeTodasAsMarcadas) {
     ASSERT_EQ(selecao.linhasMostradas.size(), 2);
     // Hidden columns travel with the row.
     EXPECT_EQ(selecao.linhasMostradas[0].value(QStringLiteral("CODIGO_CLIENTE")).toInt(), 503);
-    EXPECT_EQ(selecao.linhasMostradas[0].value(QStringLiteral("CIDADE")).toString(), QStringLiteral("Santos"));
+    EXPECT_EQ(selecao.linhasMostradas[0].value(QStringLiteral("CIDADE")).toString(),
+              QStringLiteral("Santos"));
 }
 
 TEST_F(SelecaoGrade, GruposSaoExpandidosENadaMarcadoDaListaVazia) {
