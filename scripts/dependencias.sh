@@ -6,9 +6,10 @@ pacotes=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev sqlite3 libpq-dev postgresql
-  libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcpp-httplib-dev openssl
   libgtest-dev
-  python3 python3-xlrd python3-openpyxl libfreexl-dev
+  python3 python3-xlrd python3-openpyxl libfreexl-dev poppler-utils
+  qt6-translations-l10n
 )
 if [ "${ZERIX_LIBREOFFICE:-0}" = 1 ]; then
   pacotes+=(libreoffice-calc-nogui)
