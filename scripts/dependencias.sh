@@ -3,7 +3,7 @@
 set -euo pipefail
 
 pacotes=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev sqlite3 libpq-dev postgresql
   libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcpp-httplib-dev openssl
