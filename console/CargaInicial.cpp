@@ -307,7 +307,7 @@ ResultadoCarga CargaInicial::btnCargaProdutosClick(const ConsoleCarga& console) 
 }
 
 ResultadoCarga CargaInicial::geraCargaProdutos(const ConsoleCarga& console) {
-    if (!interacao_.pergunta(kPerguntaCargaProdutos))
+    if (!interacao_.perguntaCom(kPerguntaCargaProdutos, {console.titulo}))
         return ResultadoCarga::NaoConfirmada;
     const LinhaAtualPreservada linhaAtual(*produtos_);
     progresso_.inicia(0, QString());
@@ -334,7 +334,7 @@ ResultadoCarga CargaInicial::btnCargaVeiculosClick(const ConsoleCarga& console, 
 }
 
 ResultadoCarga CargaInicial::geraCargaVeiculos(const ConsoleCarga& console, EnvioVeiculosMonitoramento* envio) {
-    if (!interacao_.pergunta(kPerguntaCargaVeiculos))
+    if (!interacao_.perguntaCom(kPerguntaCargaVeiculos, {console.titulo}))
         return ResultadoCarga::NaoConfirmada;
     std::optional<LinhaAtualPreservada> linhaAtual(std::in_place, *veiculos_);
     progresso_.inicia(0, QString());

@@ -116,6 +116,7 @@ struct ConsoleCarga {
     QString pastaExportacao; // CAMINHO_GRAVACAO_ARQUIVO_EXP as stored
     QDate inicialTela;       // the customers' period on the screen (cxDtInicialCargaDados)
     QDate finalTela;         // (cxDtFinalCargaDados)
+    QString titulo;          // the console's caption, the title of the questions
 };
 
 // Ravex 2.0 (layout 4): the trip-monitoring screen's vehicle send, which the console supplies.

@@ -29,6 +29,7 @@ ConsoleCarga CargaInicialConsole::dados() const {
     dados.pastaExportacao = console_.Q_Parametros.texto(QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP"));
     dados.inicialTela = console_.cxDtInicialCargaDados->date();
     dados.finalTela = console_.cxDtFinalCargaDados->date();
+    dados.titulo = console_.windowTitle();
     return dados;
 }
 

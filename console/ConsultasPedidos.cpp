@@ -26,23 +26,29 @@ const QString kPesoMedio = QStringLiteral("COALESCE(IT.PESO_MEDIO_ESTOQUE, PR.PE
 const QString kProdutoKg =
     QStringLiteral("COALESCE(NULLIF(PR.CODIGO_UNIDADE_PESO, ''), PR.CODIGO_UNIDADE_MEDIDA) = 'KG'");
 
-// Sum over the order's items, each joined with its product.
-QString somaItens(const QString& expressaoItem) {
-    return QStringLiteral("(SELECT SUM(%1)\n"
+// Exact decimal sum over the order's items, each joined with its product.
+QString somaItens(const Dialeto& dialeto, const QString& expressaoItem) {
+    return QStringLiteral("(SELECT %1\n"
                           "          FROM ZERIX_VEN.ITEM_PEDIDO IT\n"
                           "          JOIN ZERIX_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
                           "         WHERE IT.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO)")
-        .arg(expressaoItem);
+        .arg(dialeto.somaDecimal(expressaoItem));
 }
 
+// The weight a weighed item's quantity is divided by to count boxes: the item's stock average
+// weight, else the product's net weight, a zero counting as none.
+const QString kPesoDivisor = QStringLiteral("COALESCE(NULLIF(IT.PESO_MEDIO_ESTOQUE, 0), NULLIF(PR.PESO_LIQUIDO, 0))");
+
 // Volumes: shipped quantity, units as counted, anything else by stock average weight (at least 1).
-// The division fails on a zero weight, as it does on the ERP's database.
+// An item without a weight to divide by counts the minimum of one box, so that one badly
+// registered product does not keep the whole list from opening.
 QString volumesItem(const Dialeto& dialeto) {
-    const QString quociente = dialeto.divide(QStringLiteral("IT.QUANTIDADE"), kPesoMedio);
+    const QString quociente = dialeto.divide(QStringLiteral("IT.QUANTIDADE"), kPesoDivisor);
     return QStringLiteral("CASE WHEN IT.EXPEDIDO = 1 THEN %1\n"
                           "               WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN COALESCE(IT.QUANTIDADE, 1)\n"
+                          "               WHEN %3 IS NULL THEN 1\n"
                           "               ELSE CASE WHEN %2 >= 1 THEN %2 ELSE 1 END END")
-        .arg(seNaoZero(QStringLiteral("IT.QUANTIDADE_EXPEDIDO")), quociente);
+        .arg(seNaoZero(QStringLiteral("IT.QUANTIDADE_EXPEDIDO")), quociente, kPesoDivisor);
 }
 
 // Weight: shipped weight unless shipped in bulk ('B'), units times the average weight, else the
@@ -124,8 +130,8 @@ QString colunasComuns(const Dialeto& dialeto, const QString& colunaSintegra, con
                           "       R.NOME_FANTASIA REPRESENTANTE,\n"
                           "       C.ID_SETOR_ENTREGA,\n"
                           "       SE.DESCRICAO DESCRICAO_SETOR_ENTREGA")
-        .arg(colunaSintegra, colunaArquivo, somaItens(volumesItem(dialeto)), somaItens(pesoItem()),
-             somaItens(valorItem()), colunasEndereco(dialeto), telefone);
+        .arg(colunaSintegra, colunaArquivo, somaItens(dialeto, volumesItem(dialeto)),
+             somaItens(dialeto, pesoItem()), somaItens(dialeto, valorItem()), colunasEndereco(dialeto), telefone);
 }
 
 // Customer (the remessa customer when the order has one), its state, the representative; the

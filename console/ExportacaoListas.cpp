@@ -201,7 +201,7 @@ std::optional<QString> exportaPlanilha(const DestinoExportacao &destino, TipoLis
     const QString rotulo = rotuloProgresso(nome);
     destino.progresso.avanca(0, rotulo);
     const QString caminho = caminhoNaPasta(destino.pasta, nome);
-    if (QFileInfo::exists(caminho) && !destino.interacao.pergunta(kPerguntaSobrescrever))
+    if (QFileInfo::exists(caminho) && !destino.interacao.perguntaCom(kPerguntaSobrescrever, {{}, true}))
         return std::nullopt;
     try {
         gravaPlanilha(caminho, tipo, lista, destino, rotulo);

@@ -3,8 +3,10 @@
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
 #include "platform/interacao/Interacao.h"
+#include "platform/texto/windows1252.h"
 #include "plugin/U_Rotinas.h"
 #include "routing/EscritoresRemessa.h"
+#include "routing/TextoRemessa.h"
 
 #include <QHash>
 
@@ -98,20 +100,21 @@ template <typename Pedido> Pedido pedidoArquivoFixo(const LinhaPedido &linha) {
 
 void VerificaClientesSefaz(const BancoDados &, int, SelecaoLista &, Interacao &, Progresso &) {}
 
+// Widths count characters as the files write them: a character outside the BMP is one.
 QString CompletaEsquerda(const QString &texto, int largura, const QString &preenchimento) {
     QString resultado = texto;
     if (!preenchimento.isEmpty())
-        while (resultado.size() < largura)
+        while (zerix::texto::larguraWindows1252(resultado) < largura)
             resultado.prepend(preenchimento);
-    return resultado.left(largura);
+    return zerix::texto::inicioWindows1252(resultado, largura);
 }
 
 QString CompletaDireita(const QString &texto, int largura, const QString &preenchimento) {
     QString resultado = texto;
     if (!preenchimento.isEmpty())
-        while (resultado.size() < largura)
+        while (zerix::texto::larguraWindows1252(resultado) < largura)
             resultado.append(preenchimento);
-    return resultado.left(largura);
+    return zerix::texto::inicioWindows1252(resultado, largura);
 }
 
 QString TextoCampo(const QVariant &valor) {
@@ -145,16 +148,14 @@ QString TextoCampo(const QVariant &valor) {
 }
 
 QString FormataPesoRoteirizador(double valor) {
-    QString digitos = QString::number(std::fabs(valor), 'f', 6);
-    const qsizetype ponto = digitos.indexOf(QLatin1Char('.'));
-    QString inteiros = digitos.left(ponto);
-    while (inteiros.size() < 9)
-        inteiros.prepend(QLatin1Char('0'));
+    // Rounded half up as the decimal number the value stands for, as every total of the files is.
+    const QString digitos = NumeroMascara(QVariant(std::fabs(valor)), 6, QLatin1Char(','));
+    const qsizetype virgula = digitos.indexOf(QLatin1Char(','));
+    const QString inteiros = digitos.left(virgula).rightJustified(9, QLatin1Char('0'));
     // A value that rounds to zero has no sign.
     const bool negativo = valor < 0 && std::any_of(digitos.begin(), digitos.end(),
                                                    [](QChar c) { return c >= u'1' && c <= u'9'; });
-    return (negativo ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',') +
-           digitos.mid(ponto + 1);
+    return (negativo ? QStringLiteral("-") : QString()) + inteiros + digitos.mid(virgula);
 }
 
 TPedidoRoteirizador PedidoRoteirizador(const LinhaPedido &linha) {

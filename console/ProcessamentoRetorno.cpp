@@ -254,11 +254,11 @@ bool retornoDaEmpresa(const BancoDados& banco, qint64 idRetorno, int codigoEmpre
 }
 
 ResultadoDesfazer DesfazRetorno(const BancoDados& banco, int layout, std::optional<qint64> idRetorno,
-                                Interacao& interacao, TelaRetorno& tela) {
+                                Interacao& interacao, TelaRetorno& tela, const QString& titulo) {
     ResultadoDesfazer resultado;
     if (!idRetorno)
         return resultado;
-    if (!interacao.pergunta(kPerguntaDesfazer)) {
+    if (!interacao.perguntaCom(kPerguntaDesfazer, {titulo})) {
         resultado.desfecho = DesfechoDesfazer::Cancelado;
         return resultado;
     }

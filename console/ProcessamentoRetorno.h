@@ -126,8 +126,9 @@ struct ResultadoDesfazer {
     QString erroBanco;
 };
 
+// `titulo` is the console's caption, the title of the question.
 ResultadoDesfazer DesfazRetorno(const BancoDados& banco, int layout, std::optional<qint64> idRetorno,
-                                Interacao& interacao, TelaRetorno& tela);
+                                Interacao& interacao, TelaRetorno& tela, const QString& titulo = {});
 
 bool retornoExiste(const BancoDados& banco, qint64 idRetorno);
 // Whether the route return belongs to the company (the batch commands act only on those).

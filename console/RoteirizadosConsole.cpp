@@ -77,7 +77,8 @@ void RoteirizadosConsole::btnVisualizarDetalhesClick() {
 }
 
 void RoteirizadosConsole::btnExcluirRotaClick() {
-    DesfazRetorno(console_.modulo().Database1, console_.layout(), retornoFocado(), console_.interacao(), *this);
+    DesfazRetorno(console_.modulo().Database1, console_.layout(), retornoFocado(), console_.interacao(), *this,
+                  console_.windowTitle());
 }
 
 void RoteirizadosConsole::btnVisualizarArqClick() {

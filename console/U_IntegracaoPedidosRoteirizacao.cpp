@@ -340,7 +340,7 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaCargaInicial() {
                              tbCargaClientes);
     conecta(SpeedButton2, &TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click);
     auto* periodo = new QHBoxLayout;
-    periodo->addWidget(rotulo(QStringLiteral("Clientes com Fatramento entre"), tbCargaClientes));
+    periodo->addWidget(rotulo(QStringLiteral("Clientes com Faturamento entre"), tbCargaClientes));
     periodo->addWidget(cxDtInicialCargaDados);
     periodo->addWidget(rotulo(QStringLiteral("e"), tbCargaClientes));
     periodo->addWidget(cxDtFinalCargaDados);
@@ -477,11 +477,10 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
 
     aplicaLayoutNaAbertura();
 
+    // No list opens at show time: the initial-load lists open when their tab is chosen.
     pgPrincipal->setCurrentWidget(tabPedidos);
     pgPedidos->setCurrentWidget(tabPedidoPendente);
     termina();
-    pgPrincipal->setCurrentWidget(tbCargaInicial);
-    pgPrincipal->setCurrentWidget(tabPedidos);
 }
 
 // Caption and the Ravex 2.0 changes follow the company selected when the console opens only.
@@ -523,7 +522,8 @@ void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
         defineAbaVisivel(pgCargaInicial, tbProdutos, true);
         defineAbaVisivel(pgCargaInicial, tbVeiculos, false);
     }
-    pgCargaInicialChange();
+    if (pgPrincipal->currentWidget() == tbCargaInicial)
+        pgCargaInicialChange();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() { pgPedidos->setCurrentWidget(tabPedidoPendente); }
@@ -638,7 +638,12 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
     protegido([this] { GeraRemessaNoConsole(*this); });
 }
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() { roteirizados_->B_ProcessarRetornoClick(); }
-void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() { cargaInicial_->pgCargaInicialChange(); }
+// A sub-tab that comes to the front while "Carga Inicial" is behind (hidden by the layout rules)
+// opens nothing.
+void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {
+    if (pgPrincipal->currentWidget() == tbCargaInicial)
+        cargaInicial_->pgCargaInicialChange();
+}
 void TF_IntegracaoPedidosRoteirizacao::CarregaClientesCarga() { cargaInicial_->CarregaClientesCarga(); }
 void TF_IntegracaoPedidosRoteirizacao::ReabreRetornos() { roteirizados_->ReabreRetornos(); }
 void TF_IntegracaoPedidosRoteirizacao::btnVisualizarDetalhesClick() { roteirizados_->btnVisualizarDetalhesClick(); }

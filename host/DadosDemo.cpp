@@ -844,9 +844,11 @@ QDate dataServidor(const BancoDados& banco) {
 
 void criaDadosDemo(const BancoDados& banco) {
     Transacao transacao(banco);
-    GeradorDemo gerador(banco, dataServidor(banco));
+    const QDate hoje = dataServidor(banco);
+    GeradorDemo gerador(banco, hoje);
     gerador.cadastros();
     gerador.pedidosDasEmpresas();
+    criaRotasDemo(banco, hoje);
     transacao.confirma();
 }
 

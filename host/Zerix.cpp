@@ -107,6 +107,28 @@ Opcoes leOpcoes(const QStringList& argumentos) {
     return opcoes;
 }
 
+// The console's own options are checked before anything needs a window, so that a mistyped
+// option gets the usage text even where there is no display.
+void confereOpcoesConsole(const Opcoes& opcoes) {
+    const QStringList resto = opcoes.comando.mid(1);
+    for (int i = 0; i < resto.size(); ++i) {
+        const QString& argumento = resto[i];
+        if (argumento == QLatin1String("--empresa")) {
+            bool ok = false;
+            if (resto.value(++i).toInt(&ok) <= 0 || !ok)
+                usoIncorreto(QStringLiteral("--empresa espera o código de uma empresa."));
+        } else if (argumento != QLatin1String("--nao-modal") && argumento != QLatin1String("--sim")) {
+            usoIncorreto(QStringLiteral("Opção desconhecida de console: %1").arg(argumento));
+        }
+    }
+}
+
+// Where no platform was chosen and no display is reachable, a window cannot open: Qt would abort.
+bool semTela() {
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 int comandoInit(const Opcoes& opcoes) {
     const QStringList resto = opcoes.comando.mid(1);
     const bool demo = resto.contains(QStringLiteral("--demo"));
@@ -187,6 +209,14 @@ int main(int argc, char* argv[]) {
         escondeSenhaDaLinhaDeComando(argc, argv, opcoes.endereco);
     const QString nome = opcoes.comando.first();
     const bool pessoa = nome == QLatin1String("console");
+    if (pessoa) {
+        confereOpcoesConsole(opcoes);
+        if (semTela()) {
+            QTextStream(stderr) << QStringLiteral("ERRO: O console precisa de uma tela (DISPLAY ou WAYLAND_DISPLAY). "
+                                                  "As ações sem janela estão em zerix --help.\n");
+            return 1;
+        }
+    }
     if (!pessoa && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // batch commands show no window
     garantePastaExecucao();

@@ -152,11 +152,8 @@ bool TF_Single_Form5::FormKeyPress(QWidget* foco, QKeyEvent* tecla) {
         return false;
     if (GradeDados* grade = GradeDados::gradeDe(foco))
         return grade->teclaEnter(foco);
-    // A focused button is pressed by Enter, as the dialog keys always did.
-    if (auto* botao = qobject_cast<QAbstractButton*>(foco)) {
-        botao->click();
-        return true;
-    }
+    // Everything else, buttons included, passes the focus on: repeated Enter presses that walk
+    // the screen must never press "&Gerar" or "Excluir Rota" on their way (Space presses a button).
     focusNextChild();
     return true;
 }

@@ -103,7 +103,10 @@ void GravaClausulaIn(const BancoDados& Data_Base, int chave, const QVariant& val
     QVariant dados = valor;
     if (valor.typeId() == QMetaType::QByteArray)
         dados = QString::fromUtf8(valor.toByteArray());
-    // Dates keep their date type: the key list compares them with date columns.
+    // A date goes as its day, at midnight as the base stores days, so that it matches a stored
+    // date; a date-time also goes as its day (its time of day would never match one).
+    if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime)
+        dados = QDateTime(valor.typeId() == QMetaType::QDate ? valor.toDate() : valor.toDateTime().date(), QTime(0, 0));
     Consulta::executa(Data_Base, kSqlGravaClausulaIn.arg(coluna),
                       {{QStringLiteral(":CHAVE"), chave}, {QStringLiteral(":DADOS"), dados}});
 }

@@ -1,5 +1,7 @@
 #include "routing/ArquivoPathFind.h"
 
+#include <algorithm>
+
 namespace zerix::rotas {
 
 namespace {
@@ -11,7 +13,11 @@ const QString kMensagemSemHeader =
                    "Cabeçalho não inicia como HEADER");
 
 bool ehCabecalho(QStringView linha) { return colunas(linha, 1, 7).trimmed() == QLatin1String("HEADER"); }
-bool ehPolyline(QStringView linha) { return linha.contains(QLatin1String("POLY")); }
+bool contemPoly(QStringView linha) { return linha.contains(QLatin1String("POLY")); }
+
+// The path of a polyline line starts at column 17; its marker stands before it.
+constexpr int kInicioPolyline = 17;
+bool marcadaComoPolyline(QStringView linha) { return contemPoly(colunas(linha, 1, kInicioPolyline - 1)); }
 
 // Column positions of one layout's order line (1-based, inclusive).
 struct Faixa {
@@ -54,11 +60,23 @@ PedidoPathFind lePedido(QStringView linha, int numero, const ColunasPedido& c) {
     return pedido;
 }
 
+// Whether the order fields of a line read as an order (the polyline of a real polyline line
+// does not).
+bool lidoComoPedido(QStringView linha, int numero, const ColunasPedido& c) {
+    try {
+        lePedido(linha, numero, c);
+        return true;
+    } catch (const ErroLeituraRota&) {
+        return false;
+    }
+}
+
 void conferePrimeiraLinha(const QList<QStringView>& linhas) {
+    const auto primeira = std::find_if(linhas.begin(), linhas.end(), [](QStringView l) { return !linhaEmBranco(l); });
     // An empty file has no header either: it is refused like a header of the wrong size.
-    if (linhas.isEmpty() || linhas.first().size() != kTamanhoCabecalhoPathFind)
+    if (primeira == linhas.end() || primeira->size() != kTamanhoCabecalhoPathFind)
         throw ArquivoRecusado(kMensagemTamanho);
-    if (!ehCabecalho(linhas.first()))
+    if (!ehCabecalho(*primeira))
         throw ArquivoRecusado(kMensagemSemHeader);
 }
 
@@ -77,12 +95,19 @@ QList<LinhaPathFind> leArquivoPathFind(const QByteArray& bytes, LayoutPathFind l
         LinhaPathFind lida;
         lida.numero = i + 1;
         exigeTexto(linha, lida.numero);
-        if (ehCabecalho(linha))
+        if (linhaEmBranco(linha))
+            continue;
+        if (ehCabecalho(linha)) {
             lida.cabecalho = leCabecalho(linha, lida.numero);
-        if (ehPolyline(linha))
-            lida.polyline = colunasAteFim(linha, 17).toString();
-        if (!lida.cabecalho && !lida.polyline)
+            if (contemPoly(linha))
+                lida.polyline = colunasAteFim(linha, kInicioPolyline).toString();
+        } else if (!marcadaComoPolyline(linha)) {
             lida.pedido = lePedido(linha, lida.numero, colunasPedido);
+        } else if (lidoComoPedido(linha, lida.numero, colunasPedido)) {
+            lida.ambigua = true;
+        } else {
+            lida.polyline = colunasAteFim(linha, kInicioPolyline).toString();
+        }
         resultado.append(std::move(lida));
     }
     return resultado;

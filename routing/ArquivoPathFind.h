@@ -39,14 +39,20 @@ struct PedidoPathFind {
 };
 
 // One line of the file, in file order. A header line that contains "POLY" is also a polyline.
+// Any other line is a polyline when "POLY" stands before column 17, where its path starts (a
+// "POLY" further on is free text of an order line, such as a point of interest "POLYCLINICA").
+// A line with "POLY" there whose order fields also read as an order cannot be told apart:
+// it is `ambigua` and carries neither kind.
 struct LinhaPathFind {
     int numero = 0;
     std::optional<CabecalhoPathFind> cabecalho;
     std::optional<QString> polyline;
     std::optional<PedidoPathFind> pedido;
+    bool ambigua = false;
 };
 
-// Raises ArquivoRecusado when the first line is missing, is not 90 characters long or
+// Blank lines are skipped (line numbers still count them); the first line that is not blank
+// must be the header. Raises ArquivoRecusado when there is none, it is not 90 characters long or
 // does not begin with HEADER; ErroLeituraRota for a malformed number or a non-text line.
 QList<LinhaPathFind> leArquivoPathFind(const QByteArray& bytes, LayoutPathFind layout);
 

@@ -32,14 +32,15 @@ LinhaRoadnet leLinha(QStringView linha, int numero) {
 QList<LinhaRoadnet> leArquivoRoadnet(const QByteArray& bytes) {
     const QString texto = decodificaArquivo(bytes);
     const QList<QStringView> linhas = divideLinhas(texto);
-    if (linhas.isEmpty())
-        throw ErroLeituraRota(QStringLiteral("O arquivo está vazio."));
     QList<LinhaRoadnet> resultado;
     resultado.reserve(linhas.size());
     for (int i = 0; i < linhas.size(); ++i) {
         exigeTexto(linhas[i], i + 1);
-        resultado.append(leLinha(linhas[i], i + 1));
+        if (!linhaEmBranco(linhas[i]))
+            resultado.append(leLinha(linhas[i], i + 1));
     }
+    if (resultado.isEmpty())
+        throw ErroLeituraRota(QStringLiteral("O arquivo está vazio."));
     return resultado;
 }
 

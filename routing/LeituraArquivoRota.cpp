@@ -108,6 +108,8 @@ QList<QStringView> divideLinhas(QStringView texto) {
     return linhas;
 }
 
+bool linhaEmBranco(QStringView linha) { return linha.trimmed().isEmpty(); }
+
 void exigeTexto(QStringView linha, int numeroLinha) {
     if (linha.contains(QChar(0)))
         throw ErroLeituraRota(

@@ -35,6 +35,9 @@ QString decodificaArquivo(const QByteArray& bytes);
 // start another line; an empty file has no lines.
 QList<QStringView> divideLinhas(QStringView texto);
 
+// A line of blanks (or nothing) carries nothing: the importers skip it.
+bool linhaEmBranco(QStringView linha);
+
 // A NUL character cannot be stored as text: a line holding one is not a routing file's line.
 void exigeTexto(QStringView linha, int numeroLinha);
 

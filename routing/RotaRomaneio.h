@@ -22,8 +22,8 @@ namespace zerix::rotas {
 // How a plate from the file and a vehicle's NUMERO_PLACA are compared: both sides go through the
 // same normalisation.
 enum class NormalizacaoPlaca {
-    SemBrancos,          // PathFind: the vehicle file carries the plate without blanks
-    SemBrancosNemHifens, // Roadnet: ABC-1234, ABC 1234 and ABC1234 are the same plate
+    SemBrancos,          // blanks alone
+    SemBrancosNemHifens, // PathFind and Roadnet: ABC-1234, ABC 1234 and ABC1234 are the same plate
 };
 
 QString normalizaPlaca(const QString& placa, NormalizacaoPlaca normalizacao);

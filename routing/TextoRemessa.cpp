@@ -1,5 +1,7 @@
 #include "routing/TextoRemessa.h"
 
+#include "platform/texto/windows1252.h"
+
 #include <QList>
 #include <charconv>
 #include <cmath>
@@ -129,12 +131,14 @@ QString FormataCampo(const QString& valor, QChar tipo, int largura) {
         ++inicio;
     while (fim > inicio && valor.at(fim - 1).unicode() <= ' ')
         --fim;
-    QString campo = valor.mid(inicio, fim - inicio);
-    if (tipo == QLatin1Char('A'))
-        campo = campo.leftJustified(largura, QLatin1Char(' '));
-    else if (tipo == QLatin1Char('N'))
-        campo = campo.rightJustified(largura, QLatin1Char('0'));
-    return campo.left(largura);
+    // Widths count characters as the file writes them (one byte each in Windows-1252).
+    QString campo = zerix::texto::inicioWindows1252(valor.mid(inicio, fim - inicio), largura);
+    const qsizetype falta = largura - zerix::texto::larguraWindows1252(campo);
+    if (falta > 0 && tipo == QLatin1Char('A'))
+        campo.append(QString(falta, QLatin1Char(' ')));
+    else if (falta > 0 && tipo == QLatin1Char('N'))
+        campo.prepend(QString(falta, QLatin1Char('0')));
+    return campo;
 }
 
 QString LimpaTexto(const QString& valor, bool removeSimbolos) {

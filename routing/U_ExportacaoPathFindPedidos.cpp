@@ -9,7 +9,8 @@ namespace {
 // Item rules over an item IT and its product PR. "a, else b" below is a when a is neither null
 // nor zero (COALESCE(NULLIF(a, 0), b)). An empty MODO_EMBARQUE never differs from 'B', as a null
 // does not. %1 is the division of the quantity by the stock average weight (the item's, else
-// the product's net weight, else 0), which fails on zero.
+// the product's net weight); %2 is that weight, null when the item has none, which then counts
+// one box.
 
 // Weight: shipped and not boarded in mode 'B': weighed quantity, else quantity; unit items:
 // quantity times the average weight; others: the quantity.
@@ -27,6 +28,8 @@ const QString kRegraQuantidadeA = QStringLiteral(R"(
       THEN COALESCE(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)
       WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'
       THEN COALESCE(IT.QUANTIDADE, 1)
+      WHEN %2 IS NULL
+      THEN 1
       WHEN %1 >= 1
       THEN %1
       ELSE 1 END))");
@@ -37,6 +40,8 @@ const QString kRegraQuantidadeB = QStringLiteral(R"(
       THEN COALESCE(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)
       WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'
       THEN COALESCE(IT.QUANTIDADE, 1)
+      WHEN %2 IS NULL
+      THEN 1
       WHEN %1 >= 1
       THEN %1
       ELSE 1 END))");
@@ -69,10 +74,10 @@ SELECT P.SEQUENCIAL_PEDIDO,
        COALESCE(P.DATA_ENTREGA, P.DATA_EMISSAO) AS DATA_ENTREGA,
        P.CODIGO_REPRESENTANTE,
        REPLACE(REPLACE(REPLACE(R.RAZAO_SOCIAL, 'Ç', 'C'), 'Ã', 'A'), 'Õ', 'O') AS NOME_REPRESENTANTE,
-       SUM(%1) AS VALOR_TOTAL,
-       SUM(%2) AS TOTAL_QTDE,
-       SUM(%3) AS TOTAL_PESO,
-       SUM(%4) AS PESO_CCO
+       %1 AS VALOR_TOTAL,
+       %2 AS TOTAL_QTDE,
+       %3 AS TOTAL_PESO,
+       %4 AS PESO_CCO
   FROM ZERIX_VEN.PEDIDO P
   JOIN ZERIX_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
   JOIN ZERIX_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
@@ -99,9 +104,10 @@ SELECT P.SEQUENCIAL_PEDIDO,
  ORDER BY P.SEQUENCIAL_PEDIDO, PR.CODIGO_PRODUTO, IT.SEQUENCIAL_ITEM_PEDIDO
 )");
 
+const QString kPesoDivisor = QStringLiteral("COALESCE(NULLIF(IT.PESO_MEDIO_ESTOQUE, 0), NULLIF(PR.PESO_LIQUIDO, 0))");
+
 QString divisaoPesoMedio(const Dialeto& dialeto) {
-    return dialeto.divide(QStringLiteral("IT.QUANTIDADE"),
-                          QStringLiteral("COALESCE(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO, 0)"));
+    return dialeto.divide(QStringLiteral("IT.QUANTIDADE"), kPesoDivisor);
 }
 
 // The number texts the query hands the file, as the database's masks render them.
@@ -147,12 +153,14 @@ QString parteItem(const Registro& item) {
 } // namespace
 
 QString SqlRemessaPedido(const Dialeto& dialeto) {
-    return kSqlRemessaPedido.arg(kRegraValor, kRegraQuantidadeA.arg(divisaoPesoMedio(dialeto)), kRegraPeso,
-                                 kRegraPesoCco.arg(kRegraPeso));
+    return kSqlRemessaPedido.arg(dialeto.somaDecimal(kRegraValor),
+                                 dialeto.somaDecimal(kRegraQuantidadeA.arg(divisaoPesoMedio(dialeto), kPesoDivisor)),
+                                 dialeto.somaDecimal(kRegraPeso),
+                                 dialeto.somaDecimal(kRegraPesoCco.arg(kRegraPeso)));
 }
 
 QString SqlRemessaItensPedido(const Dialeto& dialeto) {
-    return kSqlRemessaItensPedido.arg(kRegraQuantidadeB.arg(divisaoPesoMedio(dialeto)), kRegraPeso,
+    return kSqlRemessaItensPedido.arg(kRegraQuantidadeB.arg(divisaoPesoMedio(dialeto), kPesoDivisor), kRegraPeso,
                                       kRegraPesoCco.arg(kRegraPeso));
 }
 

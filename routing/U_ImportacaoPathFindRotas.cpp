@@ -56,6 +56,9 @@ const QString kSemCategoriaViagem =
     QStringLiteral("Não foi configurado a Categoria de Viagem no Parametros de Vendas.");
 const QString kSemFornecedor = QStringLiteral("Não Existe nenhuma Fornecedor vinculados a Empresa.");
 const QString kSemTipoDespesa = QStringLiteral("O tipo de despesa do pedágio %1 não está cadastrado.");
+const QString kLinhaAmbigua =
+    QStringLiteral("Linha %1: não é possível distinguir se é uma linha de polyline ou de pedido.");
+const QString kIdRouteDiferente = QStringLiteral("O idRoute %1 do pedido difere do idRoute %2 da rota.");
 
 QVariant ouNulo(const QVariant& valor) { return valor.isNull() ? QVariant(QMetaType(QMetaType::Double)) : valor; }
 
@@ -188,6 +191,8 @@ public:
         for (const LinhaPathFind& linha : linhas) {
             if (linha.cabecalho)
                 novaRota(*linha.cabecalho);
+            if (linha.ambigua)
+                linhaAmbigua(linha.numero);
             if (linha.polyline)
                 gravaPolyline(*linha.polyline);
             if (linha.pedido)
@@ -206,6 +211,10 @@ private:
         idRouteDaRota_.clear();
         const RotaRomaneio::Romaneio& romaneio =
             rota_.abreRomaneio(cabecalho.placa, cabecalho.km, cabecalho.valorPedagio);
+        // A manifest without vehicle is an error even when no order line follows; the lookup's
+        // "Veículo não cadastrado." row explains it.
+        if (romaneio.codigoVeiculo < 1)
+            rota_.contaErro();
         if (parametros_.idTipoDespesaPedagio > 0 && cabecalho.valorPedagio > 0) {
             DespesaPedagio despesa;
             despesa.placa = cabecalho.placa;
@@ -219,6 +228,14 @@ private:
             despesa.sequencialRomaneio = romaneio.sequencial;
             LancaDespesaPedagio(rota_, parametros_, despesa);
         }
+    }
+
+    // A line that reads both as a polyline and as an order is neither: the run cannot go on
+    // without losing one of them.
+    void linhaAmbigua(int numero) {
+        const RotaRomaneio::Romaneio& romaneio = rota_.romaneioAtual();
+        rota_.registraInconsistencia(romaneio.sequencial, 0, kLinhaAmbigua.arg(numero), romaneio.placa);
+        rota_.contaErro();
     }
 
     void gravaPolyline(const QString& polyline) {
@@ -242,6 +259,8 @@ private:
             return;
         }
         if (layout_ == LayoutPathFind::Monitorado && linha.rotaId != idRouteDaRota_) {
+            rota_.registraInconsistencia(romaneio.sequencial, linha.sequencialPedido,
+                                         kIdRouteDiferente.arg(linha.rotaId, idRouteDaRota_), romaneio.placa);
             rota_.contaErro();
             return;
         }
@@ -343,8 +362,8 @@ ResultadoImportacaoRotas importaPathFind(const BancoDados& banco, int codigoEmpr
     etapas.importa = [&](RotaRomaneio& rota, const ParametrosImportacao& parametros) {
         return ImportadorPathFind(rota, parametros, layout, interacao, progresso).importa(linhas);
     };
-    return executaImportacaoRotas(banco, codigoEmpresa, caminho, NormalizacaoPlaca::SemBrancos, interacao, progresso,
-                                  etapas);
+    return executaImportacaoRotas(banco, codigoEmpresa, caminho, NormalizacaoPlaca::SemBrancosNemHifens, interacao,
+                                  progresso, etapas);
 }
 
 } // namespace zerix::rotas

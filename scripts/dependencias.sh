@@ -10,6 +10,9 @@ pacotes=(
   libgtest-dev
   python3 python3-xlrd python3-openpyxl libfreexl-dev poppler-utils
   qt6-translations-l10n
+  # Programs the tests start besides these: localedef builds a pt_BR locale from the locales
+  # package's sources; nm comes with build-essential's binutils; runuser with util-linux.
+  locales binutils
 )
 if [ "${ZERIX_LIBREOFFICE:-0}" = 1 ]; then
   pacotes+=(libreoffice-calc-nogui)

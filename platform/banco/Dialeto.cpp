@@ -60,6 +60,12 @@ QString Dialeto::divide(const QString& dividendo, const QString& divisor) const 
     return QStringLiteral("zerix_divide(%1, %2)").arg(dividendo, divisor);
 }
 
+QString Dialeto::somaDecimal(const QString& expressao) const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral("SUM(%1)").arg(expressao);
+    return QStringLiteral("(SUM(CAST(ROUND((%1) * 1000000000) AS INTEGER)) / 1000000000.0)").arg(expressao);
+}
+
 QString Dialeto::ativaPapel(const QString& papel) const {
     // SQLite has no roles; PostgreSQL checks membership instead of a role password.
     if (tipo_ == TipoBanco::PostgreSQL)

@@ -40,6 +40,10 @@ public:
     QString diferencaDias(const QString& a, const QString& b) const;
     // Division that fails on a zero divisor, as Oracle's does (SQLite would give NULL).
     QString divide(const QString& dividendo, const QString& divisor) const;
+    // Sum of decimal values that is the exact decimal sum (Oracle: SUM over NUMBER). Where numbers
+    // are binary fractions, each term is counted in billionths, added as a whole number and divided
+    // back, so the total is the binary value nearest the exact sum and rounds as that sum does.
+    QString somaDecimal(const QString& expressao) const;
 
     // Statement that enables the application role after a stand-alone connection; empty when the
     // database has no such step.

@@ -19,7 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 // --- built-in texts
 
@@ -36,6 +38,63 @@ QString textos_grade::padrao(const QString& chave) {
 }
 
 namespace {
+
+// Adds numbers as the decimals they stand for (their shortest round-trip forms), counted in whole
+// units and billionths, so that a footer rounds as the exact decimal sum does: 3133.695 summed
+// from binary fractions would come out 3133.6949… and round a cent low.
+class SomaDecimal {
+public:
+    void soma(double valor) {
+        if (!std::isfinite(valor) || std::fabs(valor) >= 1e15) {
+            fora_ += valor; // beyond whole-number precision anyway
+            return;
+        }
+        char texto[64];
+        const auto fim = std::to_chars(texto, texto + sizeof texto, std::fabs(valor), std::chars_format::fixed);
+        const std::string_view digitos(texto, static_cast<std::size_t>(fim.ptr - texto));
+        const std::size_t ponto = digitos.find('.');
+        qint64 inteiros = 0;
+        for (const char c : digitos.substr(0, ponto))
+            inteiros = inteiros * 10 + (c - '0');
+        qint64 bilionesimos = 0;
+        const std::string_view fracao = ponto == std::string_view::npos ? std::string_view() : digitos.substr(ponto + 1);
+        for (std::size_t i = 0; i < kCasas; ++i)
+            bilionesimos = bilionesimos * 10 + (i < fracao.size() ? fracao[i] - '0' : 0);
+        if (fracao.size() > kCasas && fracao[kCasas] >= '5')
+            ++bilionesimos;
+        const int sinal = valor < 0 ? -1 : 1;
+        inteiros_ += sinal * inteiros;
+        bilionesimos_ += sinal * bilionesimos;
+        inteiros_ += bilionesimos_ / kBilhao;
+        bilionesimos_ %= kBilhao;
+    }
+
+    // The binary value nearest the exact sum.
+    double total() const {
+        qint64 inteiros = inteiros_;
+        qint64 bilionesimos = bilionesimos_;
+        if (inteiros > 0 && bilionesimos < 0) {
+            --inteiros;
+            bilionesimos += kBilhao;
+        } else if (inteiros < 0 && bilionesimos > 0) {
+            ++inteiros;
+            bilionesimos -= kBilhao;
+        }
+        const bool negativo = inteiros < 0 || bilionesimos < 0;
+        const QString texto = QStringLiteral("%1%2.%3")
+                                  .arg(negativo ? QStringLiteral("-") : QString())
+                                  .arg(std::llabs(inteiros))
+                                  .arg(std::llabs(bilionesimos), static_cast<int>(kCasas), 10, QLatin1Char('0'));
+        return texto.toDouble() + fora_;
+    }
+
+private:
+    static constexpr std::size_t kCasas = 9;
+    static constexpr qint64 kBilhao = 1000000000;
+    qint64 inteiros_ = 0;
+    qint64 bilionesimos_ = 0;
+    double fora_ = 0.0;
+};
 
 ProvedorTextos& provedorPadrao() {
     static ProvedorTextos provedor;
@@ -660,16 +719,16 @@ void GradeDados::atualizaRodape() {
         if (resumo == ResumoRodape::Nenhum)
             continue;
         qlonglong contagem = 0;
-        double soma = 0.0;
+        SomaDecimal soma;
         for (const int registro : registros) {
             const QVariant v = d_->modelo->valor(registro, c);
             if (v.isNull())
                 continue;
             ++contagem;
             if (ehNumerico(v))
-                soma += v.toDouble();
+                soma.soma(v.toDouble());
         }
-        d_->resumos[c] = resumo == ResumoRodape::Contagem ? QVariant(contagem) : QVariant(soma);
+        d_->resumos[c] = resumo == ResumoRodape::Contagem ? QVariant(contagem) : QVariant(soma.total());
     }
     d_->resumosValidos = true;
     d_->rodape->update();

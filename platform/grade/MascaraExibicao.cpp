@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
 
 namespace zerix::grade {
@@ -132,9 +133,32 @@ QString agrupaMilhares(const QString& digitos) {
     return saida;
 }
 
+// A non-negative value with `casas` decimals, rounded half up as the decimal number it stands for
+// (its shortest round-trip form): 1920.255 gives 1920.26, although its binary value is a hair below.
+QString fixoMeioParaCima(double valorAbsoluto, int casas) {
+    char texto[400];
+    const auto fim = std::to_chars(texto, texto + sizeof texto, valorAbsoluto, std::chars_format::fixed);
+    const QString curto = QString::fromLatin1(texto, fim.ptr - texto);
+    const qsizetype ponto = curto.indexOf(QLatin1Char('.'));
+    const QString fracao = ponto < 0 ? QString() : curto.mid(ponto + 1);
+    QString digitos = (ponto < 0 ? curto : curto.left(ponto)) + fracao.leftJustified(casas, QLatin1Char('0'), true);
+    if (fracao.size() > casas && fracao.at(casas) >= QLatin1Char('5')) {
+        qsizetype i = digitos.size() - 1;
+        for (; i >= 0 && digitos.at(i) == QLatin1Char('9'); --i)
+            digitos[i] = QLatin1Char('0');
+        if (i < 0)
+            digitos.prepend(QLatin1Char('1'));
+        else
+            digitos[i] = QChar(digitos.at(i).unicode() + 1);
+    }
+    if (casas == 0)
+        return digitos;
+    return digitos.left(digitos.size() - casas) + QLatin1Char('.') + digitos.right(casas);
+}
+
 // The absolute value in the section's shape; empty text means the digits were all zero.
 QString digitosFormatados(double valorAbsoluto, const MascaraNumero& m, bool& tudoZero) {
-    const QString fixo = QString::number(valorAbsoluto, 'f', m.maximoDecimais);
+    const QString fixo = fixoMeioParaCima(valorAbsoluto, m.maximoDecimais);
     const qsizetype ponto = fixo.indexOf(QLatin1Char('.'));
     QString inteiros = ponto < 0 ? fixo : fixo.left(ponto);
     QString decimais = ponto < 0 ? QString() : fixo.mid(ponto + 1);

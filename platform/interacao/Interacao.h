@@ -27,6 +27,14 @@ public:
     void termina() override {}
 };
 
+// How a Yes/No question box looks when it is not the plain one: its window title (empty: the
+// default) and the warning icon instead of the question mark.
+struct AparenciaPergunta {
+    QString titulo;
+    bool aviso = false;
+    bool operator==(const AparenciaPergunta&) const = default;
+};
+
 // Everything the plug-in asks of the person at the screen: messages, Yes/No questions, file
 // dialogs, the desktop's "open" of a file and the clipboard. People get Qt dialogs; tests and
 // batch commands get a scripted implementation that records every message and answers from a
@@ -40,6 +48,12 @@ public:
     virtual void erro(const QString& texto) = 0;
     // Yes/No question; true for Yes.
     virtual bool pergunta(const QString& texto) = 0;
+    // The same question in a box of its own title or icon; implementations that show no box
+    // answer it as pergunta.
+    virtual bool perguntaCom(const QString& texto, const AparenciaPergunta& aparencia) {
+        static_cast<void>(aparencia);
+        return pergunta(texto);
+    }
 
     // Empty text when cancelled.
     virtual QString arquivoParaSalvar(const DialogoArquivo& dialogo) = 0;

@@ -21,8 +21,12 @@ void InteracaoQt::aviso(const QString& texto) { QMessageBox::warning(janelaAtiva
 
 void InteracaoQt::erro(const QString& texto) { QMessageBox::critical(janelaAtiva(), QStringLiteral("Erro"), texto); }
 
-bool InteracaoQt::pergunta(const QString& texto) {
-    QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), texto, QMessageBox::NoButton, janelaAtiva());
+bool InteracaoQt::pergunta(const QString& texto) { return perguntaCom(texto, {}); }
+
+bool InteracaoQt::perguntaCom(const QString& texto, const AparenciaPergunta& aparencia) {
+    const QString titulo = aparencia.titulo.isEmpty() ? QStringLiteral("Confirmação") : aparencia.titulo;
+    QMessageBox caixa(aparencia.aviso ? QMessageBox::Warning : QMessageBox::Question, titulo, texto,
+                      QMessageBox::NoButton, janelaAtiva());
     QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     caixa.exec();

@@ -12,6 +12,7 @@ public:
     void aviso(const QString& texto) override;
     void erro(const QString& texto) override;
     bool pergunta(const QString& texto) override;
+    bool perguntaCom(const QString& texto, const AparenciaPergunta& aparencia) override;
     QString arquivoParaSalvar(const DialogoArquivo& dialogo) override;
     QString arquivoParaAbrir(const DialogoArquivo& dialogo) override;
     bool abreNoSistema(const QString& caminho) override;

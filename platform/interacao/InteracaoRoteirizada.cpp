@@ -31,7 +31,10 @@ void InteracaoRoteirizada::informacao(const QString& texto) { registra(Tipo::Inf
 void InteracaoRoteirizada::aviso(const QString& texto) { registra(Tipo::Aviso, texto); }
 void InteracaoRoteirizada::erro(const QString& texto) { registra(Tipo::Erro, texto); }
 
-bool InteracaoRoteirizada::pergunta(const QString& texto) {
+bool InteracaoRoteirizada::pergunta(const QString& texto) { return perguntaCom(texto, {}); }
+
+bool InteracaoRoteirizada::perguntaCom(const QString& texto, const AparenciaPergunta& aparencia) {
+    aparencias_.append(aparencia);
     bool sim = respostaPadrao_;
     if (!respostas_.empty()) {
         sim = respostas_.front();

@@ -31,6 +31,7 @@ public:
     void aviso(const QString& texto) override;
     void erro(const QString& texto) override;
     bool pergunta(const QString& texto) override;
+    bool perguntaCom(const QString& texto, const AparenciaPergunta& aparencia) override;
     QString arquivoParaSalvar(const DialogoArquivo& dialogo) override;
     QString arquivoParaAbrir(const DialogoArquivo& dialogo) override;
     bool abreNoSistema(const QString& caminho) override;
@@ -38,9 +39,14 @@ public:
     bool temTela() const override { return false; }
 
     const QList<Mensagem>& mensagens() const { return mensagens_; }
+    // Title and icon of every question, in order (the plain ones with an empty title).
+    const QList<AparenciaPergunta>& aparencias() const { return aparencias_; }
     QStringList textos() const;
     bool houveErro() const;
-    void limpa() { mensagens_.clear(); }
+    void limpa() {
+        mensagens_.clear();
+        aparencias_.clear();
+    }
     const QList<DialogoArquivo>& dialogos() const { return dialogos_; }
     const QStringList& abertos() const { return abertos_; }
     const QString& areaTransferencia() const { return areaTransferencia_; }
@@ -52,6 +58,7 @@ private:
 
     FILE* saida_;
     QList<Mensagem> mensagens_;
+    QList<AparenciaPergunta> aparencias_;
     std::deque<bool> respostas_;
     bool respostaPadrao_ = false;
     std::deque<QString> arquivos_;

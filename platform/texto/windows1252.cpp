@@ -43,6 +43,30 @@ QByteArray paraWindows1252(const QString &texto) {
     return saida;
 }
 
+namespace {
+
+// Length of the character that starts at `i`: 2 for a well-formed surrogate pair, else 1.
+qsizetype tamanhoCaractere(const QString &texto, qsizetype i) {
+    return texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate() ? 2
+                                                                                                     : 1;
+}
+
+} // namespace
+
+qsizetype larguraWindows1252(const QString &texto) {
+    qsizetype largura = 0;
+    for (qsizetype i = 0; i < texto.size(); i += tamanhoCaractere(texto, i))
+        ++largura;
+    return largura;
+}
+
+QString inicioWindows1252(const QString &texto, qsizetype largura) {
+    qsizetype i = 0;
+    for (qsizetype caracteres = 0; i < texto.size() && caracteres < largura; ++caracteres)
+        i += tamanhoCaractere(texto, i);
+    return texto.left(i);
+}
+
 QString deWindows1252(const QByteArray &bytes) {
     QString saida;
     saida.reserve(bytes.size());

@@ -10,6 +10,13 @@ namespace zerix::texto {
 // character, so a character outside the BMP also gives one "?").
 QByteArray paraWindows1252(const QString &texto);
 
+// Number of characters (bytes) the text takes once written in Windows-1252: a character outside
+// the BMP is a surrogate pair in the QString but one "?" in the file.
+qsizetype larguraWindows1252(const QString &texto);
+
+// The text's first `largura` characters as written in Windows-1252; a surrogate pair is never split.
+QString inicioWindows1252(const QString &texto, qsizetype largura);
+
 // Every byte has a meaning: the five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) come back as the C1 control of the same value, as Windows itself decodes them.
 QString deWindows1252(const QByteArray &bytes);

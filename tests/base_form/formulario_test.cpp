@@ -107,10 +107,29 @@ TEST_F(FormularioBase, EnterNoTextoDeVariasLinhasQuebraALinha) {
     EXPECT_EQ(tela->focusWidget(), tela->memo);
 }
 
-TEST_F(FormularioBase, EnterNumBotaoComFocoAcionaOBotao) {
+// Regression: Enter pressed a focused button, so Enter presses walking the screen field by
+// field ended up pressing whatever button came next in the tab order.
+TEST_F(FormularioBase, EnterNumBotaoComFocoPassaAoProximoSemAcionar) {
     foca(tela->botao);
     QTest::keyClick(tela->botao, Qt::Key_Return);
+    EXPECT_EQ(tela->cliques, 0);
+    EXPECT_NE(tela->focusWidget(), tela->botao);
+    EXPECT_TRUE(tela->isVisible());
+    QTest::keyClick(tela->botao, Qt::Key_Space); // Space still presses it
     EXPECT_EQ(tela->cliques, 1);
+}
+
+TEST_F(FormularioBase, EnterRepetidoNuncaAcionaBotao) {
+    foca(tela->edtPrimeiro);
+    for (int i = 0; i < 12; ++i) {
+        QWidget* foco = tela->focusWidget();
+        ASSERT_NE(foco, nullptr);
+        if (foco == tela->memo || GradeDados::gradeDe(foco))
+            foca(tela->botao); // these keep Enter for themselves: step over them
+        else
+            QTest::keyClick(foco, Qt::Key_Return);
+    }
+    EXPECT_EQ(tela->cliques, 0);
     EXPECT_TRUE(tela->isVisible());
 }
 

@@ -47,6 +47,11 @@ TEST(MascaraExibicao, NumerosComSeparadoresBrasileiros) {
         {0, "0.00;-0.00;zero", "zero"},
         {-0.001, "0.00", "0,00"},
         {1234.5, "", "1234,5"},
+        // on the half, as the decimal the value stands for (894.2405 is a hair below in binary)
+        {894.2405, "0.000", "894,241"},
+        {-894.2405, "0.000", "-894,241"},
+        {0.125, "0.00", "0,13"},
+        {9.995, ",0.00", "10,00"},
     };
     for (const CasoNumero& caso : casos)
         EXPECT_EQ(zerix::grade::formataNumero(caso.valor, QString::fromUtf8(caso.mascara)), QString::fromUtf8(caso.esperado))
@@ -194,6 +199,20 @@ TEST_F(GradePedidos, RodapeContaESomaSoAsLinhasExibidas) {
     grade.defineValor(1, QStringLiteral("TOTAL_PESO"), 0.5);
     EXPECT_EQ(grade.textoResumo(QStringLiteral("TOTAL_PESO")), QStringLiteral("1.303,75"));
     EXPECT_TRUE(grade.valorResumo(QStringLiteral("CIDADE")).isNull());
+}
+
+// Regression: 127.834 + 541.62 + 145.5075 added as binary fractions is 814.96149999…, so the
+// footer showed 814,961 instead of the exact sum's 814,962.
+TEST(GradeRodape, SomaDecimalExataArredondadaParaCima) {
+    ColunaGrade peso = ColunaGrade::numero(QStringLiteral("TOTAL_PESO"), QStringLiteral("Peso"), QStringLiteral(",0.000"));
+    peso.resumo = ResumoRodape::Soma;
+    GradeDados grade;
+    grade.defineColunas({peso});
+    grade.carregaLinhas({QStringLiteral("TOTAL_PESO")}, {{127.834}, {541.62}, {145.5075}, {-0.0}});
+    EXPECT_EQ(grade.textoResumo(QStringLiteral("TOTAL_PESO")), QStringLiteral("814,962"));
+    EXPECT_EQ(grade.valorResumo(QStringLiteral("TOTAL_PESO")).toDouble(), 814.9615);
+    grade.defineValor(0, QStringLiteral("TOTAL_PESO"), -1000.5);
+    EXPECT_EQ(grade.textoResumo(QStringLiteral("TOTAL_PESO")), QStringLiteral("-313,373")); // -313.3725
 }
 
 TEST_F(GradePedidos, AgrupamentoOrdenaOsGruposEExpandeParaOsPercursos) {

@@ -48,6 +48,31 @@ protected:
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> console_;
 };
 
+// Regression: showing the console opened the products list for every layout (even those
+// without the tab), so a failure there showed errors at opening. Lists open when their tab is
+// chosen, not before.
+TEST_P(ConsoleCarga, NenhumaListaAbreAoMostrarOConsole) {
+    for (const int layout : {1, 3}) {
+        SCOPED_TRACE(layout);
+        executa(QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = :L WHERE CODIGO_EMPRESA = 1"),
+                {{QStringLiteral(":L"), layout}});
+        interacao_.limpa();
+        TF_IntegracaoPedidosRoteirizacao console(nullptr, *modulo_);
+        console.FormShow();
+        ASSERT_TRUE(console.selecionaEmpresa(1));
+        EXPECT_EQ(console.cxGridProdutos->quantidadeRegistros(), 0);
+        EXPECT_EQ(console.cxGridVeiculos->quantidadeRegistros(), 0);
+        EXPECT_TRUE(interacao_.mensagens().isEmpty()) << interacao_.textos().join('\n').toStdString();
+        if (layout != 3)
+            continue;
+        console.pgPrincipal->setCurrentWidget(console.tbCargaInicial);
+        EXPECT_EQ(console.cxGridProdutos->quantidadeRegistros(), 4); // the sub-tab in front
+        EXPECT_EQ(console.cxGridVeiculos->quantidadeRegistros(), 0);
+        console.pgCargaInicial->setCurrentWidget(console.tbVeiculos);
+        EXPECT_EQ(console.cxGridVeiculos->quantidadeRegistros(), 3);
+    }
+}
+
 TEST_P(ConsoleCarga, ProdutosMarcadosNaGrade) {
     console_->pgCargaInicial->setCurrentWidget(console_->tbVeiculos);
     console_->pgCargaInicial->setCurrentWidget(console_->tbProdutos);
@@ -66,6 +91,9 @@ TEST_P(ConsoleCarga, ProdutosMarcadosNaGrade) {
     EXPECT_EQ(interacao_.textos(),
               (QStringList{QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?"),
                            QStringLiteral("Arquivo gerado com sucesso!")}));
+    // The question box carries the console's caption as its title.
+    EXPECT_EQ(interacao_.aparencias(), QList<AparenciaPergunta>{{console_->windowTitle()}});
+    EXPECT_FALSE(console_->windowTitle().isEmpty());
     EXPECT_EQ(conteudo(arquivo(QStringLiteral("REMESSA_PRODUTO"))),
               esperado(QStringLiteral("CARGA_PRODUTO.txt")));
 }

@@ -495,18 +495,21 @@ TEST_P(ConsultasPedidos, TotalsSumEveryItemIncludingLabelledOnesAndRoundEachValu
     EXPECT_NEAR(linha.value("VALOR_TOTAL").toDouble(), 0.99 + 5, 1e-9);
 }
 
-// Oracle refuses to divide by zero; so must both stand-in databases, or the list would show a
-// silent empty volume.
-TEST_P(ConsultasPedidos, ZeroAverageAndNetWeightFailsTheListInsteadOfAnEmptyVolume) {
+// Regression: one weighed item with a zero average weight made the whole pending list fail with
+// the division by zero, so no order of the company could be exported. A zero weight counts as
+// none; an item with no weight to divide by counts the minimum of one box.
+TEST_P(ConsultasPedidos, ItemWithoutWeightToDivideByCountsOneBoxAndTheListOpens) {
     struct Caso {
         const char* nome;
         int produto;
         QVariant pesoMedio;
+        double volumes;
     };
-    const QList<Caso> tabela{{"peso médio 0", 1, 0}, {"sem peso médio, peso líquido 0", 4, QVariant()},
-                             {"sem peso médio nem peso líquido", 5, QVariant()}};
+    const QList<Caso> tabela{{"peso médio 0: peso líquido do produto (2)", 1, 0, 1.5},
+                             {"sem peso médio, peso líquido 0", 4, QVariant(), 1},
+                             {"peso médio 0, peso líquido 0", 4, 0, 1},
+                             {"sem peso médio nem peso líquido", 5, QVariant(), 1}};
     for (int i = 0; i < tabela.size(); ++i) {
-        SCOPED_TRACE(tabela[i].nome);
         PedidoTeste p;
         p.sequencial = 900 + i;
         p.comItem = false;
@@ -518,10 +521,39 @@ TEST_P(ConsultasPedidos, ZeroAverageAndNetWeightFailsTheListInsteadOfAnEmptyVolu
         item.quantidade = 3;
         item.pesoMedio = tabela[i].pesoMedio;
         dados().item(item);
-        EXPECT_THROW(lista(ListaPedidos::Pendentes), ErroBanco);
-        executa(QStringLiteral("DELETE FROM ZERIX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P"), {{":P", p.sequencial}});
-        EXPECT_NO_THROW(lista(ListaPedidos::Pendentes));
     }
+    const TabelaSaida pendentes = lista(ListaPedidos::Pendentes);
+    for (int i = 0; i < tabela.size(); ++i) {
+        SCOPED_TRACE(tabela[i].nome);
+        const QVariantMap linha = linhaDe(pendentes, 900 + i);
+        ASSERT_FALSE(linha.isEmpty());
+        EXPECT_EQ(linha.value("TOTAL_QTDE").toDouble(), tabela[i].volumes);
+        EXPECT_EQ(linha.value("TOTAL_PESO").toDouble(), 3);
+    }
+}
+
+// Regression: totals were summed as binary fractions: 10 x 12.7834 + 40 x 13.5405 + 5 x 29.1015
+// came out 814.96149999…, which rounds a gram low; 0.10 + 0.20 came out 0.30000000000000004.
+TEST_P(ConsultasPedidos, TotalsAreTheExactDecimalSums) {
+    PedidoTeste p;
+    p.sequencial = 1;
+    p.comItem = false;
+    dados().pedido(p);
+    const QList<std::pair<double, double>> itens{{10, 12.7834}, {40, 13.5405}, {5, 29.1015}};
+    const QList<double> precos{0.10, 0.20, 0};
+    for (int i = 0; i < itens.size(); ++i) {
+        ItemTeste item;
+        item.pedido = 1;
+        item.quantidade = itens[i].first;
+        item.pesoMedio = itens[i].second;
+        item.valorUnitario = precos[i] / itens[i].first;
+        dados().item(item);
+    }
+
+    const QVariantMap linha = linhaDe(lista(ListaPedidos::Pendentes), 1);
+    EXPECT_EQ(linha.value("TOTAL_PESO").toDouble(), 814.9615);
+    EXPECT_EQ(linha.value("VALOR_TOTAL").toDouble(), 0.3);
+    EXPECT_EQ(linha.value("TOTAL_QTDE").toDouble(), 55);
 }
 
 TEST_P(ConsultasPedidos, CompanySelectorShowsOnlyPermittedCompaniesWithTheirCodeInTwoDigits) {

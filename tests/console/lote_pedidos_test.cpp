@@ -149,18 +149,13 @@ TEST_P(LotePedidosTeste, FailuresExitOneWithTheErrorDialogsText) {
     p.sequencial = 1;
     p.comItem = false;
     dados().pedido(p);
-    ItemTeste semPeso;
-    semPeso.pedido = 1;
-    semPeso.produto = 5;
-    semPeso.tipoUnidade = "P";
-    semPeso.pesoMedio = QVariant();
-    dados().item(semPeso);
+    // The list joins the states table; without it the database refuses the query.
+    executa(QStringLiteral("ALTER TABLE ZERIX_MAT.ESTADO RENAME TO ESTADO_AUSENTE"));
 
     const Resultado divisao = zerix(QStringList{"pedidos", "--json"} + periodo());
     EXPECT_EQ(divisao.codigo, 1);
-    EXPECT_TRUE(divisao.saida.contains(
-        QStringLiteral("ERRO: Divisão por zero: verifique se há quantidade, peso ou fator igual a zero nos dados.")))
-        << divisao.saida.toStdString();
+    EXPECT_TRUE(divisao.saida.contains(QStringLiteral("ERRO: "))) << divisao.saida.toStdString();
+    EXPECT_TRUE(divisao.saida.contains(QStringLiteral("estado"), Qt::CaseInsensitive)) << divisao.saida.toStdString();
     EXPECT_FALSE(divisao.saida.contains("["));
 
     const Resultado semEmpresa = zerix(QStringList{"pedidos", "--empresa", "9"} + periodo());

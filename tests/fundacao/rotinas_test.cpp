@@ -61,9 +61,7 @@ TEST_P(Rotinas, GravaClausulaInPutsEachTypeInItsColumn) {
     GravaClausulaIn(banco(), 1, QDate(2026, 12, 15));
     GravaClausulaIn(banco(), 1, QStringLiteral("ABC-1234"));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1 AND NUMERO IN (42, 2.5)").toInt(), 2);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1 AND DATA = :d", {{":d", QDate(2026, 12, 15)}})
-                  .toInt(),
-              1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1 AND DATA IS NOT NULL").toInt(), 1);
     EXPECT_EQ(valor("SELECT CARACTER FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1 AND CARACTER IS NOT NULL").toString(),
               "ABC-1234");
     // The list feeds IN sub-selects: a key emptied by LimpaClausulaIn leaves the other keys alone.
@@ -71,6 +69,26 @@ TEST_P(Rotinas, GravaClausulaInPutsEachTypeInItsColumn) {
     LimpaClausulaIn(banco(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 1").toInt(), 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 2").toInt(), 1);
+}
+
+// Regression: a date went into the key list as 'yyyy-MM-dd' text and a date-time kept its time
+// of day, so neither found a stored date through the list.
+TEST_P(Rotinas, GravaClausulaInDateFindsTheStoredRowOfThatDay) {
+    const QDate dia(2026, 12, 15);
+    executa("INSERT INTO ZERIX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA) VALUES (71, 1, :D)",
+            {{":D", QDateTime(dia, QTime(0, 0))}});
+    executa("INSERT INTO ZERIX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA) VALUES (72, 1, :D)",
+            {{":D", QDateTime(dia.addDays(1), QTime(0, 0))}});
+    const QString porChave = QStringLiteral(
+        "SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.ROMANEIO "
+        "WHERE DATA IN (SELECT DATA FROM ZERIX.CLAUSULA_IN WHERE CHAVE = 4)");
+    const QList<QVariant> chaves{QVariant(dia), QVariant(QDateTime(dia, QTime(14, 30, 5)))};
+    for (const QVariant& chave : chaves) {
+        SCOPED_TRACE(chave.typeName());
+        LimpaClausulaIn(banco(), 4);
+        GravaClausulaIn(banco(), 4, chave);
+        EXPECT_EQ(valor(porChave).toInt(), 71);
+    }
 }
 
 TEST_P(Rotinas, GravaClausulaInRefusesOtherTypesBeforeWriting) {

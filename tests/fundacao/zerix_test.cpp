@@ -16,8 +16,9 @@ struct Resultado {
     QString erros;
 };
 
-Resultado zerix(const QStringList& argumentos) {
+Resultado zerix(const QStringList& argumentos, const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
     QProcess processo;
+    processo.setProcessEnvironment(ambiente);
     processo.start(qEnvironmentVariable("ZERIX_BINARIOS") + "/bin/zerix", argumentos);
     processo.waitForFinished(60000);
     return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
@@ -107,6 +108,37 @@ TEST_F(Zerix, WrongUsageExitsWithTwo) {
     const Resultado ajuda = zerix({"--help"});
     EXPECT_EQ(ajuda.codigo, 0);
     EXPECT_TRUE(ajuda.saida.startsWith("Uso: zerix")) << ajuda.saida.toStdString();
+}
+
+// Regression: with no display, "zerix --no-such-option" aborted in Qt's platform set-up (exit 134)
+// instead of printing the usage. Nothing that needs no window may need a display.
+TEST_F(Zerix, WithoutADisplayUsageHelpAndBatchCommandsStillWork) {
+    QProcessEnvironment semTela = QProcessEnvironment::systemEnvironment();
+    for (const char* variavel : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        semTela.remove(QString::fromLatin1(variavel));
+    struct Caso {
+        QStringList argumentos;
+        int codigo;
+        bool uso; // the usage text on the error output
+    };
+    const QList<Caso> casos{
+        {{"--no-such-option"}, 2, true},
+        {{"--base", base_, "console", "--opcao-errada"}, 2, true},
+        {{"--base", base_, "--empresa", "abc"}, 2, true},
+        {{"--base", base_, "comando-que-nao-existe"}, 2, false},
+        {{"--base", base_, "sql", "SELECT 1 AS UM"}, 0, false},
+        {{"--base", base_, "--desvio-relogio", "10801", "qualquer-acao"}, 1, false}, // the library's own refusal
+        {{"--base", base_}, 1, false}, // the console itself needs a window: a plain error, no abort
+    };
+    for (const Caso& caso : casos) {
+        const Resultado r = zerix(caso.argumentos, semTela);
+        EXPECT_EQ(r.codigo, caso.codigo) << caso.argumentos.join(' ').toStdString() << "\n" << r.erros.toStdString();
+        if (caso.uso)
+            EXPECT_TRUE(r.erros.contains("Uso: zerix")) << r.erros.toStdString();
+    }
+    const Resultado ajuda = zerix({"--help"}, semTela);
+    EXPECT_EQ(ajuda.codigo, 0);
+    EXPECT_TRUE(ajuda.saida.startsWith("Uso: zerix"));
 }
 
 TEST_F(Zerix, BatchActionsRefuseToRunWhenTheClocksDisagree) {

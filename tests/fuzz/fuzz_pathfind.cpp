@@ -18,10 +18,11 @@ void confere(const QList<LinhaPathFind>& linhas) {
     exige(!linhas.isEmpty() && linhas.first().cabecalho.has_value() && linhas.first().numero == 1);
     int anterior = 0;
     for (const LinhaPathFind& linha : linhas) {
-        exige(linha.numero == anterior + 1);
+        exige(linha.numero > anterior); // blank lines are skipped
         anterior = linha.numero;
-        exige(linha.cabecalho || linha.polyline || linha.pedido);
+        exige(linha.cabecalho || linha.polyline || linha.pedido || linha.ambigua);
         exige(!(linha.pedido && (linha.cabecalho || linha.polyline)));
+        exige(!(linha.ambigua && (linha.cabecalho || linha.polyline || linha.pedido)));
         if (linha.cabecalho) {
             exige(std::isfinite(linha.cabecalho->km) && std::isfinite(linha.cabecalho->valorPedagio) &&
                   std::isfinite(linha.cabecalho->quantidadeEntregas));

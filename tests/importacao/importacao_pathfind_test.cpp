@@ -6,6 +6,8 @@
 #include "platform/banco/Consulta.h"
 #include "plugin/U_Rotinas.h"
 #include "routing/RotaRomaneio.h"
+#include "routing/ArquivoPathFind.h"
+#include "host/DadosDemo.h"
 
 #include <QFile>
 
@@ -265,17 +267,53 @@ TEST_P(ImportacaoPathFind, InactiveVehicleIsNotFoundAndTollLookupAddsASecondRow)
     EXPECT_EQ(descricoes, (QStringList{"0|Veículo não cadastrado.", "0|Veículo não cadastrado."}));
 }
 
-TEST_P(ImportacaoPathFind, RouteWithoutOrdersAndWithoutVehicleIsStoredWithNullVehicle) {
-    const QString caminho =
-        escreve(QStringLiteral("vazia.txt"), arquivoCom({cabecalhoPathFind("ZZZ0000", "0", "0", "0")}));
+// Regression: a route whose plate matched no vehicle and that had no order line was committed
+// as a manifest without vehicle, reported as success.
+TEST_P(ImportacaoPathFind, RouteWithoutOrdersAndWithoutVehicleIsAnErrorAndRollsBack) {
+    ligaPedagio();
+    const auto antes = fotografia(banco());
+    const QString caminho = escreve(QStringLiteral("vazia.txt"),
+                                    arquivoCom({cabecalhoPathFind("ABC1234", "1", "10", "0"),
+                                                pedidoPathFind("ABC1234", "1", "501", "1001"),
+                                                cabecalhoPathFind("ZZZ0000", "0", "0", "4.50")}));
     const ResultadoImportacaoRotas resultado = pathFind(caminho);
 
-    // The lookup records the row but counts no error by itself.
-    EXPECT_GT(resultado.resultado, 0);
-    EXPECT_EQ(resultado.inconsistencias.size(), 1);
-    EXPECT_EQ(linhas("SELECT CODIGO_VEICULO, ID_RETORNO_ROTEIRIZADOR FROM ZERIX_VEN.ROMANEIO "
-                     "WHERE SEQUENCIAL_ROMANEIO <> 500"),
-              QStringList{QStringLiteral("<nulo>|%1").arg(resultado.resultado)});
+    EXPECT_EQ(resultado.resultado, 0);
+    EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Erro, kMensagemInconsistencias}}));
+    ASSERT_FALSE(resultado.inconsistencias.isEmpty());
+    EXPECT_EQ(resultado.inconsistencias.first().descricao, QStringLiteral("Veículo não cadastrado."));
+    EXPECT_EQ(resultado.inconsistencias.first().placa, QStringLiteral("ZZZ0000"));
+    esperaSemRastro(antes);
+}
+
+// Regression: PathFind compared plates without blanks only, so ABC1234 did not find ABC-1234.
+TEST_P(ImportacaoPathFind, PlatesMatchWithoutHyphensAndBlanks) {
+    for (const char* placa : {"GHI9012", "GHI-9012", "GHI 9012"}) {
+        SCOPED_TRACE(placa);
+        executa("UPDATE ZERIX_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 1001");
+        const QString caminho = escreve(QStringLiteral("placa.txt"),
+                                        arquivoCom({cabecalhoPathFind(placa, "1", "10", "0"),
+                                                    pedidoPathFind(placa, "1", "501", "1001")}));
+        const ResultadoImportacaoRotas resultado = pathFind(caminho);
+        ASSERT_GT(resultado.resultado, 0) << interacao.textos().join('\n').toStdString();
+        EXPECT_EQ(numero("SELECT CODIGO_VEICULO FROM ZERIX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                         {{":R", romaneioDoPedido(1001)}}),
+                  12);
+    }
+}
+
+// Blank lines carry nothing, wherever they are (a trailing one failed the whole import).
+TEST_P(ImportacaoPathFind, BlankLinesAreSkipped) {
+    const QString caminho =
+        escreve(QStringLiteral("brancos.txt"),
+                arquivoCom({QString(), cabecalhoPathFind("ABC1234", "2", "10", "0"), QStringLiteral("   "),
+                            pedidoPathFind("ABC1234", "1", "501", "1001"), QString(),
+                            pedidoPathFind("ABC1234", "2", "502", "1002"), QString(), QString()}));
+    const ResultadoImportacaoRotas resultado = pathFind(caminho);
+
+    ASSERT_GT(resultado.resultado, 0) << interacao.textos().join('\n').toStdString();
+    EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Informacao, kMensagemImportado}}));
+    EXPECT_EQ(romaneioDoPedido(1001), romaneioDoPedido(1002));
 }
 
 struct CasoCabecalho {
@@ -334,7 +372,6 @@ TEST_P(ImportacaoPathFind, MalformedFieldEndsTheRunWithTheLineAndFieldNamed) {
         {"ordem com vírgula", pedidoPathFind("ABC1234", "1,5", "501", "1001"),
          "Linha 2: campo ordem de carregamento inválido: \"1,5\"."},
         {"linha curta", QStringLiteral("1      ABC1234   1"), "Linha 2: campo código do cliente não informado."},
-        {"linha em branco", QString(), "Linha 2: campo ordem de carregamento não informado."},
         {"cabeçalho sem km", cabecalhoPathFind("ABC1234", "1", "", "0"),
          "Linha 2: campo quilometragem da rota não informado."},
         {"pedágio malformado", cabecalhoPathFind("ABC1234", "1", "10", "1.2.3"),
@@ -365,13 +402,12 @@ TEST_P(ImportacaoPathFind, MissingFileEndsWithTheReadError) {
 
 TEST_P(ImportacaoPathFind, PolylineLinesAreNeverOrdersAndHeaderWithPolyStoresItsOwnText) {
     const QString cabecalhoPoly = cabecalhoPathFind("ABC1234", "1", "10", "0").replace(16, 4, QStringLiteral("POLY"));
-    const QString caminho = escreve(
-        QStringLiteral("poly.txt"),
-        arquivoCom({cabecalhoPoly, pedidoPathFind("ABC1234", "1", "501", "1001"),
-                    cabecalhoPathFind("DEF5678", "1", "10", "0"),
-                    // An order-looking line that mentions POLY is a polyline.
-                    pedidoPathFind("DEF5678", "1", "501", "1003").replace(0, 4, QStringLiteral("POLY")),
-                    pedidoPathFind("DEF5678", "2", "502", "1004")}));
+    const QString polyline =
+        linhaFixa({{1, QStringLiteral("2")}, {8, QStringLiteral("POLY")}, {17, QStringLiteral("_p~iF~ps|U_ulLnnqC")}});
+    const QString caminho = escreve(QStringLiteral("poly.txt"),
+                                    arquivoCom({cabecalhoPoly, pedidoPathFind("ABC1234", "1", "501", "1001"),
+                                                cabecalhoPathFind("DEF5678", "1", "10", "0"), polyline,
+                                                pedidoPathFind("DEF5678", "2", "502", "1004")}));
     const ResultadoImportacaoRotas resultado = pathFind(caminho);
     ASSERT_GT(resultado.resultado, 0) << interacao.textos().join('\n').toStdString();
 
@@ -382,10 +418,55 @@ TEST_P(ImportacaoPathFind, PolylineLinesAreNeverOrdersAndHeaderWithPolyStoresIts
     EXPECT_EQ(valor("SELECT POLYLINE_ROTEIRIZADOR FROM ZERIX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
                     {{":R", romaneioDoPedido(1004)}})
                   .toString(),
-              pedidoPathFind("DEF5678", "1", "501", "1003").mid(16));
-    EXPECT_EQ(numero("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1003 "
-                     "AND SEQUENCIAL_ROMANEIO IS NOT NULL"),
-              0);
+              QStringLiteral("_p~iF~ps|U_ulLnnqC"));
+}
+
+// Regression: an order line whose free text holds "POLY" (a point of interest "POLYCLINICA") was
+// taken for a polyline: the order was silently not imported and became the route's path.
+TEST_P(ImportacaoPathFind, PolyInTheFreeTextOfAnOrderLineIsStillAnOrder) {
+    const QString comPoi = pedidoPathFind("ABC1234", "2", "502", "1002") + QStringLiteral("  POLYCLINICA");
+    const QString caminho = escreve(QStringLiteral("poi.txt"),
+                                    arquivoCom({cabecalhoPathFind("ABC1234", "2", "10", "0"),
+                                                pedidoPathFind("ABC1234", "1", "501", "1001"), comPoi}));
+    const ResultadoImportacaoRotas resultado = pathFind(caminho);
+
+    ASSERT_GT(resultado.resultado, 0) << interacao.textos().join('\n').toStdString();
+    EXPECT_EQ(romaneioDoPedido(1002), romaneioDoPedido(1001));
+    EXPECT_TRUE(valor("SELECT POLYLINE_ROTEIRIZADOR FROM ZERIX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                      {{":R", romaneioDoPedido(1001)}})
+                    .isNull());
+}
+
+TEST_P(ImportacaoPathFind, MonitoredOrderWithPolyInItsPointOfInterestIsStillAnOrder) {
+    const QString caminho = escreve(
+        QStringLiteral("poi_monitorado.txt"),
+        QString::fromLatin1(bytesDe(arquivo("pathfind_monitorado.txt"))).replace(QStringLiteral("POI-B            "),
+                                                                                  QStringLiteral("POLYCLINICA      "))
+            .toLatin1());
+    const ResultadoImportacaoRotas resultado = pathFindMonitorado(caminho);
+
+    ASSERT_GT(resultado.resultado, 0) << interacao.textos().join('\n').toStdString();
+    EXPECT_EQ(valor("SELECT ROTA_MONITORAMENTO_POI FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1002").toString(),
+              QStringLiteral("POLYCLINICA"));
+}
+
+// A line marked POLY before its path whose order fields also read as an order cannot be told
+// apart: the run is refused with a row that names the line, instead of losing either.
+TEST_P(ImportacaoPathFind, LineThatIsBothPolylineAndOrderRefusesTheRunNamingIt) {
+    const auto antes = fotografia(banco());
+    const QString caminho =
+        escreve(QStringLiteral("ambigua.txt"),
+                arquivoCom({cabecalhoPathFind("ABC1234", "2", "10", "0"), pedidoPathFind("ABC1234", "1", "501", "1001"),
+                            pedidoPathFind("ABC1234", "2", "502", "1002").replace(0, 4, QStringLiteral("POLY"))}));
+    const ResultadoImportacaoRotas resultado = pathFind(caminho);
+
+    EXPECT_EQ(resultado.resultado, 0);
+    EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Erro, kMensagemInconsistencias}}));
+    ASSERT_EQ(resultado.inconsistencias.size(), 1);
+    EXPECT_EQ(resultado.inconsistencias.first().descricao,
+              QStringLiteral("Linha 3: não é possível distinguir se é uma linha de polyline ou de pedido."));
+    EXPECT_EQ(resultado.inconsistencias.first().placa, QStringLiteral("ABC1234"));
+    esperaSemRastro(antes);
 }
 
 TEST_P(ImportacaoPathFind, CoordinatesGoToTheDeliveryPlaceOrElseToTheLineCustomer) {
@@ -559,7 +640,12 @@ TEST_P(ImportacaoPathFind, IdRouteDifferingInTheMiddleShowsTheInconsistencyOutco
     const ResultadoImportacaoRotas resultado = pathFindMonitorado(arquivo("pathfind_monitorado_idroute_meio.txt"));
     EXPECT_EQ(resultado.resultado, 0);
     EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Erro, kMensagemInconsistencias}}));
-    EXPECT_TRUE(resultado.inconsistencias.isEmpty());
+    // The window says why: the order whose idRoute differs from its route's.
+    ASSERT_EQ(resultado.inconsistencias.size(), 1);
+    EXPECT_EQ(resultado.inconsistencias.first().sequencialPedido, 1002);
+    EXPECT_EQ(resultado.inconsistencias.first().descricao,
+              QStringLiteral("O idRoute 00000000-dead-beef-0000 do pedido difere do idRoute "
+                             "5f1c2a9e-77aa-4c1e-9d01 da rota."));
     esperaSemRastro(antes);
 }
 
@@ -580,7 +666,130 @@ TEST_P(ImportacaoPathFind, SecondImportOfTheSameFileRefusesEveryOrder) {
     esperaSemRastro(antes);
 }
 
+// The demo base, as "zerix init --demo" creates it: the whole route loop runs on it and every
+// screen of the loop has something to show.
+class BaseDemo : public TesteComBase {
+protected:
+    void SetUp() override {
+        TesteComBase::SetUp();
+        ASSERT_TRUE(pasta.isValid());
+        criaDadosDemo(banco());
+    }
+    QVariant primeiro(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> parametros = {}) {
+        Consulta consulta(banco(), sql);
+        for (const auto& [nome, valor] : parametros)
+            consulta.vincula(nome, valor);
+        consulta.executa();
+        return consulta.proxima() ? consulta.valor(0) : QVariant();
+    }
+    InteracaoRoteirizada interacao;
+    QTemporaryDir pasta;
+};
+
+constexpr int kEmpresaPathFindDemo = 3;
+
+// Regression: the demo's PathFind company had a toll expense type but no supplier of its own (nor a
+// trip category), so every route with a toll failed with "Não Existe nenhuma Fornecedor vinculados
+// a Empresa.".
+TEST_P(BaseDemo, PathFindRouteWithATollImportsOnTheDemoBase) {
+    const QString placa =
+        primeiro("SELECT NUMERO_PLACA FROM ZERIX_FRO.EQUIPAMENTO WHERE ATIVO_INATIVO = 'A' ORDER BY CODIGO_EQUIPAMENTO")
+            .toString();
+    const QString sqlPendente = QStringLiteral(
+        "SELECT P.SEQUENCIAL_PEDIDO FROM ZERIX_VEN.PEDIDO P WHERE P.CODIGO_EMPRESA = :E AND P.SITUACAO <> 'C' "
+        "AND P.SEQUENCIAL_ROMANEIO IS NULL AND NOT EXISTS (SELECT 1 FROM ZERIX_VEN.PEDIDO_INTEGRACAO I "
+        "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) ORDER BY P.SEQUENCIAL_PEDIDO");
+    const qint64 pedido = primeiro(sqlPendente, {{":E", kEmpresaPathFindDemo}}).toLongLong();
+    const qint64 cliente =
+        primeiro("SELECT CODIGO_CLIENTE FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{":P", pedido}}).toLongLong();
+    ASSERT_FALSE(placa.isEmpty());
+    ASSERT_GT(pedido, 0);
+    const QString caminho = pasta.filePath(QStringLiteral("rota_demo.txt"));
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(arquivoCom({cabecalhoPathFind(placa, "1", "87.5", "12.50"),
+                              pedidoPathFind(placa, "1", QString::number(cliente), QString::number(pedido))}));
+    arquivo.close();
+
+    ProgressoMudo progresso;
+    const ResultadoImportacaoRotas resultado =
+        importaRotasPathFind(banco(), kEmpresaPathFindDemo, caminho, interacao, progresso);
+
+    EXPECT_GT(resultado.resultado, 0) << interacao.textos().join('\n').toStdString();
+    EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Informacao, kMensagemImportado}}));
+    EXPECT_EQ(primeiro("SELECT COUNT(*) FROM ZERIX_FRO.ITEM_LANCAMENTO_DESPESA I JOIN ZERIX_FRO.LANCAMENTO_DESPESA D "
+                       "ON D.SEQUENCIAL_CONTROLE = I.SEQUENCIAL_CONTROLE JOIN ZERIX_VEN.ROMANEIO R "
+                       "ON R.SEQUENCIAL_ROMANEIO = D.SEQUENCIAL_ROMANEIO WHERE R.ID_RETORNO_ROTEIRIZADOR = :R",
+                       {{":R", resultado.resultado}})
+                  .toInt(),
+              1);
+}
+
+// Regression: no company had an imported route, no pending or blocked order a manifest and no
+// sent order was routed ('R'): the "Roteirizados" tab, its details and the red rows were empty.
+TEST_P(BaseDemo, EveryRoutingCompanyHasImportedRoutesAndEveryColourRuleARow) {
+    for (const int empresa : {2, 3, 4, 5}) {
+        SCOPED_TRACE(empresa);
+        const std::initializer_list<std::pair<QString, QVariant>> e{{":E", empresa}};
+        EXPECT_GE(primeiro("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE CODIGO_EMPRESA = :E", e).toInt(), 2);
+        // Details: manifests of the returns, each with its routed orders on it.
+        EXPECT_GE(primeiro("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP JOIN ZERIX_VEN.PEDIDO P "
+                           "ON P.SEQUENCIAL_PEDIDO = RP.SEQUENCIAL_PEDIDO JOIN ZERIX_VEN.ROMANEIO R "
+                           "ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
+                           "AND R.ID_RETORNO_ROTEIRIZADOR = RP.ID_RETORNO_ROTEIRIZADOR WHERE RP.CODIGO_EMPRESA = :E",
+                           e)
+                      .toInt(),
+                  8);
+        // Sent list: routed orders ('R', red).
+        EXPECT_GT(primeiro("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO P JOIN ZERIX_VEN.PEDIDO_INTEGRACAO I "
+                           "ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO WHERE P.CODIGO_EMPRESA = :E AND P.SITUACAO = 'R'",
+                           e)
+                      .toInt(),
+                  0);
+        // Pending and blocked lists: orders on a manifest.
+        EXPECT_GT(primeiro("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO P WHERE P.CODIGO_EMPRESA = :E "
+                           "AND P.SEQUENCIAL_ROMANEIO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                           "ZERIX_VEN.PEDIDO_INTEGRACAO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)",
+                           e)
+                      .toInt(),
+                  0);
+        EXPECT_GT(primeiro("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE CODIGO_EMPRESA = :E "
+                           "AND SITUACAO_SINTEGRA = 'B' AND SEQUENCIAL_ROMANEIO IS NOT NULL",
+                           e)
+                      .toInt(),
+                  0);
+    }
+    // The file layouts keep the returned file; their manifests are cross docked or loading.
+    for (const int empresa : {3, 5}) {
+        SCOPED_TRACE(empresa);
+        const std::initializer_list<std::pair<QString, QVariant>> e{{":E", empresa}};
+        EXPECT_GE(primeiro("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE CODIGO_EMPRESA = :E "
+                           "AND ARQUIVO IS NOT NULL",
+                           e)
+                      .toInt(),
+                  2);
+        EXPECT_EQ(primeiro("SELECT ROTEIRIZACAO_CROSSDOCKING FROM ZERIX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", e)
+                      .toInt(),
+                  1);
+        EXPECT_GT(primeiro("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO WHERE CODIGO_EMPRESA = :E AND CROSS_DOCKING = 1", e)
+                      .toInt(),
+                  0);
+        EXPECT_GT(primeiro("SELECT COUNT(*) FROM ZERIX_VEN.ITEM_PEDIDO_LOTE L JOIN ZERIX_VEN.ITEM_PEDIDO IT "
+                           "ON IT.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO JOIN ZERIX_VEN.PEDIDO P "
+                           "ON P.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO WHERE P.CODIGO_EMPRESA = :E",
+                           e)
+                      .toInt(),
+                  0);
+    }
+    // The stored PathFind file is one the importer reads.
+    const QByteArray guardado = primeiro("SELECT ARQUIVO FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE CODIGO_EMPRESA = 3 "
+                                         "ORDER BY ID_RETORNO_ROTEIRIZADOR")
+                                    .toByteArray();
+    EXPECT_NO_THROW(zerix::rotas::leArquivoPathFind(guardado, zerix::rotas::LayoutPathFind::Padrao));
+}
+
 ZERIX_EM_TODOS_OS_BANCOS(ImportacaoPathFind);
 ZERIX_EM_TODOS_OS_BANCOS(VerificacoesDoPedido);
+ZERIX_EM_TODOS_OS_BANCOS(BaseDemo);
 
 } // namespace

@@ -165,6 +165,35 @@ TEST(ArquivoPathFind, StandardLayoutFixtureGivesHeadersPolylineAndOrders) {
     EXPECT_EQ(linhas[6].numero, 7);
 }
 
+// Regression: a line was a polyline whenever "POLY" stood anywhere in it, so an order whose free
+// text held it was lost. The marker stands before the path (column 17); a line marked so whose
+// order fields also read as an order cannot be told apart and has no kind.
+TEST(ArquivoPathFind, PolyOnlyBeforeThePathMakesAPolylineAndBlankLinesAreSkipped) {
+    const QString cabecalho =
+        QStringLiteral("HEADER ABC1234  ROTA     2                                                   123.45  15.50");
+    const QString pedido =
+        QStringLiteral("1      ABC1234    1            501                    1001   -23.550520 -46.633308");
+    const QStringList linhas{cabecalho,
+                             QString(),
+                             pedido + QStringLiteral(" POLYCLINICA"),
+                             QStringLiteral("1      POLY     _p~iF~ps|U_ulL"),
+                             QStringLiteral("POLY") + pedido.mid(4),
+                             QStringLiteral("   "),
+                             QString()};
+    const QList<LinhaPathFind> lidas =
+        leArquivoPathFind((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), LayoutPathFind::Padrao);
+    ASSERT_EQ(lidas.size(), 4);
+    EXPECT_EQ(lidas[1].numero, 3);
+    ASSERT_TRUE(lidas[1].pedido);
+    EXPECT_FALSE(lidas[1].polyline);
+    EXPECT_EQ(lidas[1].pedido->sequencialPedido, 1001);
+    EXPECT_EQ(lidas[2].polyline.value_or(QString()), QStringLiteral("_p~iF~ps|U_ulL"));
+    EXPECT_FALSE(lidas[2].pedido);
+    EXPECT_EQ(lidas[3].numero, 5);
+    EXPECT_TRUE(lidas[3].ambigua);
+    EXPECT_FALSE(lidas[3].pedido || lidas[3].polyline || lidas[3].cabecalho);
+}
+
 TEST(ArquivoPathFind, MonitoredLayoutReadsItsOwnColumns) {
     const QList<LinhaPathFind> linhas =
         leArquivoPathFind(fixture(QStringLiteral("pathfind_monitorado.txt")), LayoutPathFind::Monitorado);
@@ -271,8 +300,10 @@ void confereLinhasPathFind(const QList<LinhaPathFind>& linhas) {
     ASSERT_FALSE(linhas.isEmpty());
     ASSERT_TRUE(linhas.first().cabecalho.has_value());
     for (const LinhaPathFind& l : linhas) {
-        ASSERT_TRUE(l.cabecalho || l.polyline || l.pedido);
+        // Every line has a kind, or is one that cannot be told apart and has none.
+        ASSERT_TRUE(l.cabecalho || l.polyline || l.pedido || l.ambigua);
         ASSERT_FALSE(l.pedido && (l.cabecalho || l.polyline));
+        ASSERT_FALSE(l.ambigua && (l.cabecalho || l.polyline || l.pedido));
         if (l.cabecalho) {
             ASSERT_TRUE(std::isfinite(l.cabecalho->km) && std::isfinite(l.cabecalho->valorPedagio));
             ASSERT_LE(l.cabecalho->placa.size(), 8);

@@ -129,6 +129,8 @@ TEST(TextoRemessa, PesoDoRoteirizadorTemNoveInteirosSeisDecimaisEVirgula) {
         {1234567890.25, QStringLiteral("1234567890,250000")},
         {-2.5, QStringLiteral("-000000002,500000")},
         {-0.0000001, QStringLiteral("000000000,000000")},
+        // on the half: up, as the decimal number (0.0000005 is a hair below it in binary)
+        {0.0000005, QStringLiteral("000000000,000001")},
     };
     for (const auto &[valor, esperado] : casos)
         EXPECT_EQ(FormataPesoRoteirizador(valor), esperado) << valor;
@@ -164,6 +166,36 @@ TEST(TextoRemessa, NomeDoArquivoVemDoRelogioDoServidor) {
               QStringLiteral("CLI15012025.xls"));
     EXPECT_EQ(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, umSegundo),
               QStringLiteral("PED15012025_000001.txt"));
+}
+
+// Regression: an emoji counted two characters in the widths but is written as one "?", so the
+// customer line came out a byte short and every later column shifted.
+TEST(TextoRemessa, CaractereForaDoBmpContaUmNaLargura) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    EXPECT_EQ(CompletaDireita(QStringLiteral("ab") + emoji, 5), QStringLiteral("ab") + emoji + QStringLiteral("  "));
+    EXPECT_EQ(CompletaEsquerda(emoji, 3), QStringLiteral("  ") + emoji);
+    EXPECT_EQ(CompletaDireita(QStringLiteral("a") + emoji + QStringLiteral("bc"), 2), QStringLiteral("a") + emoji);
+    EXPECT_EQ(CompletaDireita(QStringLiteral("a") + emoji, 1), QStringLiteral("a")); // the pair is never split
+}
+
+TEST_P(Geracao, RoteirizadorMantemALarguraDasLinhasComEmojiNoNome) {
+    interacao_.defineRespostaPadrao(true);
+    QList<PedidoTeste> pedidos = pedidosPadrao();
+    pedidos[0].razaoSocial = QString::fromUtf8("Padaria \xF0\x9F\x98\x80 S\xC3\xA3o Jo\xC3\xA3o & Filhos Ltda");
+    pedidos[1].razaoSocial = pedidos[0].razaoSocial;
+    ConsoleRemessa c = console(1);
+    c.pendentes = selecao(pedidos);
+
+    EXPECT_EQ(gera(c), ResultadoGeracao::Gerada);
+
+    const QStringList clientes = arquivos(pasta_.path(), QStringLiteral("CLI*"));
+    ASSERT_EQ(clientes.size(), 1);
+    const QList<QByteArray> esperadas = arquivoEsperado(QStringLiteral("roteirizador_clientes.txt")).split('\n');
+    const QList<QByteArray> linhas = conteudoArquivo(pasta_.filePath(clientes[0])).split('\n');
+    ASSERT_EQ(linhas.size(), esperadas.size());
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        EXPECT_EQ(linhas[i].size(), esperadas[i].size()) << linhas[i].toStdString();
+    EXPECT_TRUE(linhas[0].contains("Padaria ? S\xE3o Jo\xE3o & Filhos Ltda")) << linhas[0].toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -546,6 +578,9 @@ TEST_P(Geracao, PlanilhaDePedidosSobrescritaQuandoConfirmado) {
     const QString nome = integrados[0].section(QLatin1Char('|'), 3);
     EXPECT_EQ(lePlanilha(pasta_.filePath(nome))[0].toObject()[QStringLiteral("linhas")].toArray().size(), 4);
     EXPECT_EQ(interacao_.mensagens().value(1), (Mensagem{Tipo::Pergunta, kPerguntaSobrescrever}));
+    // The overwrite question is a warning.
+    ASSERT_EQ(interacao_.aparencias().size(), 2);
+    EXPECT_TRUE(interacao_.aparencias()[1].aviso);
 }
 
 TEST_P(Geracao, PlanilhaQueNaoPodeSerSalvaNaoRegistraNada) {

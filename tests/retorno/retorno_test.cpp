@@ -147,9 +147,12 @@ protected:
 
 TEST_P(DesfazerRetorno, SemImpedimentoORetornoSomeEOsPedidosSaemDoRomaneio) {
     interacao.respondeSim(true);
-    const ResultadoDesfazer resultado = DesfazRetorno(banco(), kLayoutPathFind, kRetorno, interacao, tela);
+    const ResultadoDesfazer resultado =
+        DesfazRetorno(banco(), kLayoutPathFind, kRetorno, interacao, tela, QStringLiteral("Integração Pedidos PathFind"));
     EXPECT_EQ(resultado.desfecho, DesfechoDesfazer::Desfeito);
     EXPECT_EQ(interacao.mensagens(), (QList<Mensagem>{{Tipo::Pergunta, kPerguntaDesfazer}, {Tipo::Informacao, kRotaDesfeita}}));
+    // The question box carries the console's caption as its title.
+    EXPECT_EQ(interacao.aparencias(), QList<AparenciaPergunta>{{QStringLiteral("Integração Pedidos PathFind")}});
     EXPECT_EQ(retornos(), 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO IS NOT NULL").toInt(), 0);
     EXPECT_EQ(tela.reaberturas, 1);

@@ -320,6 +320,78 @@ TEST_P(EscritoresRemessa, ArquivoGeradoPodeSerLidoPorOutros) {
     EXPECT_TRUE(permissoes.testFlag(QFileDevice::ReadOther));
 }
 
+// Regression: an emoji in a customer name counted two characters in the field widths but is
+// written as one "?": the line came out a byte short and every later column shifted.
+TEST_P(EscritoresRemessa, ClienteComEmojiNoNomeMantemALarguraDasLinhas) {
+    Consulta::executa(banco(), QStringLiteral("UPDATE ZERIX_FIN.CLIENTE SET RAZAO_SOCIAL = :NOME WHERE "
+                                              "CODIGO_CLIENTE = 101"),
+                      {{QStringLiteral(":NOME"),
+                        QString::fromUtf8("A\xC3\x87OUGUE S\xC3\x83O JO\xC3\x83O \xF0\x9F\x98\x80 FILHOS LTDA")}});
+    marcaPedidosRemessa(banco());
+
+    const ArquivoRemessa clientes =
+        GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
+
+    ASSERT_TRUE(clientes.gerado) << interacao_.textos().join('\n').toStdString();
+    const QList<QByteArray> esperadas = esperado(QStringLiteral("REMESSA_CLIENTE.txt")).split('\n');
+    const QList<QByteArray> linhas = conteudo(clientes.arquivo).split('\n');
+    ASSERT_EQ(linhas.size(), esperadas.size());
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        EXPECT_EQ(linhas[i].size(), esperadas[i].size()) << linhas[i].toStdString();
+    EXPECT_TRUE(conteudo(clientes.arquivo).contains("ACOUGUE SAO JOAO ? FILHOS LTDA"));
+}
+
+// Order 5006: item values 39.324 x 54.90 + 31.455 x 12.28 + 8.5 x 69.24 = 3133.695 and weights
+// 79.279 + 10 x 12.7834 + 40 x 13.5405 + 5 x 29.1015 = 894.2405, both exactly on a half. Summed
+// as binary fractions they came out 3133.6949… and 894.2404…, a cent and a gram low.
+void criaPedidoNaMetade(const BancoDados& banco) {
+    Consulta::executa(banco, QStringLiteral(
+        "INSERT INTO ZERIX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, FECHADO, "
+        "DATA_EMISSAO, DATA_ENTREGA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES "
+        "(5006, 6, 1, '1', 1, '2024-03-12', '2024-03-15', 101, 7)"));
+    const QString item = QStringLiteral(
+        "INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "QUANTIDADE, EXPEDIDO, TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) "
+        "VALUES (:ITEM, 5006, 2, :QUANTIDADE, 0, :TIPO, :PESO, :VALOR)");
+    struct Item {
+        int id;
+        const char* quantidade;
+        const char* tipo;
+        const char* peso;
+        const char* valor;
+    };
+    const QList<Item> itens{{61, "39.324", "K", nullptr, "54.90"}, {62, "31.455", "K", nullptr, "12.28"},
+                            {63, "8.5", "K", nullptr, "69.24"},    {64, "10", "U", "12.7834", nullptr},
+                            {65, "40", "U", "13.5405", nullptr},  {66, "5", "U", "29.1015", nullptr}};
+    const auto numero = [](const char* texto) {
+        return texto ? QVariant(QString::fromLatin1(texto).toDouble()) : QVariant(QMetaType(QMetaType::Double));
+    };
+    for (const Item& i : itens)
+        Consulta::executa(banco, item,
+                          {{QStringLiteral(":ITEM"), i.id},
+                           {QStringLiteral(":QUANTIDADE"), numero(i.quantidade)},
+                           {QStringLiteral(":TIPO"), QString::fromLatin1(i.tipo)},
+                           {QStringLiteral(":PESO"), numero(i.peso)},
+                           {QStringLiteral(":VALOR"), numero(i.valor)}});
+    LimpaClausulaIn(banco, 1);
+    GravaClausulaIn(banco, 1, 5006);
+}
+
+TEST_P(EscritoresRemessa, TotaisNaMetadeDoCentavoSobemComoSomaDecimalExata) {
+    criaPedidoNaMetade(banco());
+
+    const ArquivoRemessa pathfind = GravaRemessaPedido(banco(), 1, pasta_, progresso_, interacao_);
+    const ArquivoRemessa roadnet = GravaRemessaPedidoRoadnet(banco(), 1, pasta_, progresso_, interacao_);
+
+    ASSERT_TRUE(pathfind.gerado && roadnet.gerado) << interacao_.textos().join('\n').toStdString();
+    // VALOR_TOTAL starts after 109 characters of the PathFind order line, 9 wide.
+    EXPECT_EQ(QString::fromLatin1(conteudo(pathfind.arquivo)).mid(109, 9), QStringLiteral("003133.70"));
+    // Roadnet: order;customer;representative;name;weight;CCO weight;volumes
+    const QStringList roadnet5006 = QString::fromLatin1(conteudo(roadnet.arquivo)).trimmed().split(';');
+    ASSERT_EQ(roadnet5006.size(), 7);
+    EXPECT_EQ(roadnet5006.at(4), QStringLiteral("894,241"));
+}
+
 ZERIX_EM_TODOS_OS_BANCOS(EscritoresRemessa);
 
 } // namespace

@@ -35,7 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCampo{"", 'A', 3, "   "},       // empty text: blanks
                       CasoCampo{"   ", 'N', 3, "000"},    // a blank filler of kind N: zeros
                       CasoCampo{"a  b", 'A', 5, "a  b "}, // inner blanks stay
-                      CasoCampo{"xyz", 'X', 2, "xy"}));   // other kinds are only cut
+                      CasoCampo{"xyz", 'X', 2, "xy"},     // other kinds are only cut
+                      // a character outside the BMP is one character wide, as the file writes it
+                      CasoCampo{QString::fromUtf8("a\xF0\x9F\x98\x80"), 'A', 4,
+                                QString::fromUtf8("a\xF0\x9F\x98\x80  ")},
+                      CasoCampo{QString::fromUtf8("ab\xF0\x9F\x98\x80"), 'A', 2, "ab"},
+                      CasoCampo{QString::fromUtf8("\xF0\x9F\x98\x80"), 'N', 3,
+                                QString::fromUtf8("00\xF0\x9F\x98\x80")}));
 
 struct CasoLimpeza {
     QString valor;
