@@ -1,10 +1,12 @@
 #include "host/DadosDemo.h"
 
+#include "host/servicos/Simulador.h"
 #include "platform/banco/Consulta.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <array>
 #include <memory>
@@ -402,6 +404,27 @@ QString pastaExportacao(const BancoDados& banco, int empresa) {
     return QDir::toNativeSeparators(pasta);
 }
 
+// --- NF-e gateway of the demo companies and the SEFAZ situation of the demo customers -------------
+
+const QString kSqlParametrosNfe = QStringLiteral(
+    "INSERT INTO ZERIX_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA) "
+    "VALUES (:EMPRESA, '127.0.0.1', :PORTA, :GRUPO, :USUARIO, :SENHA)");
+
+// Every company asks the simulator's gateway. The password is drawn when the base is created:
+// the demo carries no built-in password, and the simulator checks it against this same row.
+void parametrosNfeDemo(const BancoDados& banco) {
+    Consulta parametros(banco, kSqlParametrosNfe);
+    for (const EmpresaDemo& e : kEmpresas)
+        parametros.vincula(QStringLiteral(":EMPRESA"), e.codigo)
+            .vincula(QStringLiteral(":PORTA"), kPortaPadraoSimulador)
+            .vincula(QStringLiteral(":GRUPO"), QStringLiteral("EMPRESA%1").arg(e.codigo))
+            .vincula(QStringLiteral(":USUARIO"), QStringLiteral("edoc%1").arg(e.codigo))
+            .vincula(QStringLiteral(":SENHA"), QString::number(QRandomGenerator::system()->generate64(), 36))
+            .executa();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
 struct ClienteDemo {
     int codigo;
     int cidade;
@@ -421,6 +444,7 @@ public:
         clientes();
         produtos();
         veiculos();
+        parametrosNfeDemo(banco_);
     }
 
     // The demo's orders: each company its own share.
@@ -860,4 +884,12 @@ void criaPedidosProntos(const BancoDados& banco, int empresa, int pedidos, int i
     Transacao transacao(banco);
     GeradorDemo(banco, dataServidor(banco)).pedidosDaEmpresa(empresa, pedidos, itensPorPedido);
     transacao.confirma();
+}
+
+SituacaoSefazDemo SituacaoSefazClienteDemo(int codigoCliente) {
+    if (codigoCliente % 11 == 0)
+        return SituacaoSefazDemo::NaoHabilitado;
+    if (codigoCliente % 13 == 0)
+        return SituacaoSefazDemo::VariasInscricoes;
+    return SituacaoSefazDemo::Habilitado;
 }

@@ -10,3 +10,9 @@ void criaDadosDemo(const BancoDados& banco);
 // companies (1 to 6) over the last 30 days: what the benchmarks measure the console with.
 void criaCadastrosDemo(const BancoDados& banco);
 void criaPedidosProntos(const BancoDados& banco, int empresa, int pedidos, int itensPorPedido);
+
+// SEFAZ registration of the demo's customers, as the NF-e gateway of `zerix servicos` reports it:
+// most are enabled in their state; some are not enabled (their orders are held back by the SEFAZ
+// check before generation); some have several registrations of which only their own is enabled.
+enum class SituacaoSefazDemo { Habilitado, NaoHabilitado, VariasInscricoes };
+SituacaoSefazDemo SituacaoSefazClienteDemo(int codigoCliente);
