@@ -39,6 +39,20 @@ QString arquivoDaResposta(const QString &xml) {
     return linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
+// Repainting of the list stays suspended while this lives, whatever ends the walk.
+class AtualizacaoSuspensa {
+public:
+    explicit AtualizacaoSuspensa(ListaPedidosSefaz &pedidos) : pedidos_(pedidos) {
+        pedidos_.suspendeAtualizacao();
+    }
+    ~AtualizacaoSuspensa() { pedidos_.retomaAtualizacao(); }
+    AtualizacaoSuspensa(const AtualizacaoSuspensa &) = delete;
+    AtualizacaoSuspensa &operator=(const AtualizacaoSuspensa &) = delete;
+
+private:
+    ListaPedidosSefaz &pedidos_;
+};
+
 qint64 inteiro(const QVariant &valor) {
     return std::llround(valor.toDouble());
 }
@@ -61,12 +75,11 @@ bool ConsultaClienteSefaz::pedeConsulta(int linha) const {
 }
 
 bool ConsultaClienteSefaz::existePedidoParaConsulta() {
-    pedidos_.suspendeAtualizacao();
-    bool existe = false;
-    for (int linha = 0; linha < pedidos_.quantidade() && !existe; ++linha)
-        existe = pedeConsulta(linha);
-    pedidos_.retomaAtualizacao();
-    return existe;
+    const AtualizacaoSuspensa suspensa(pedidos_);
+    for (int linha = 0; linha < pedidos_.quantidade(); ++linha)
+        if (pedeConsulta(linha))
+            return true;
+    return false;
 }
 
 void ConsultaClienteSefaz::limparResultado() {
@@ -82,12 +95,10 @@ void ConsultaClienteSefaz::adicionarResultado(const QString &cliente, const QStr
 }
 
 void ConsultaClienteSefaz::consultarDadosSefaz() {
-    pedidos_.suspendeAtualizacao();
+    const AtualizacaoSuspensa suspensa(pedidos_);
     const int quantidade = pedidos_.quantidade();
-    if (quantidade == 0) {
-        pedidos_.retomaAtualizacao();
+    if (quantidade == 0)
         return;
-    }
     progresso_.inicia(quantidade, QString());
     QString rotulo;
     for (int linha = 0; linha < quantidade; ++linha) {
@@ -99,7 +110,6 @@ void ConsultaClienteSefaz::consultarDadosSefaz() {
         if (pedeConsulta(linha))
             consultaPedido(linha);
     }
-    pedidos_.retomaAtualizacao();
 }
 
 void ConsultaClienteSefaz::consultaPedido(int linha) {

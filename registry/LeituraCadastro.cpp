@@ -110,6 +110,25 @@ QString cidade(const QString &texto, const QString &uf, const CidadePorCodigo &c
     return nome;
 }
 
+// One infCad block of a several-registrations reply, straight into the record.
+void leBloco(const QString &bloco, TXMLCadastro &registro, const CidadePorCodigo &cidadePorCodigo) {
+    registro.SituacaoCadastro = GetValueTag(QStringLiteral("cSit"), bloco);
+    registro.Nome = decodificado(QStringLiteral("xNome"), bloco);
+    registro.Fantasia = decodificado(QStringLiteral("xFant"), GetValueTag(QStringLiteral("infCad"), bloco));
+    registro.CNPJ = GetValueTag(QStringLiteral("CNPJ"), bloco);
+    registro.IE = GetValueTag(QStringLiteral("IE"), bloco);
+    registro.RegimeApuracao = GetValueTag(QStringLiteral("xRegApur"), bloco);
+    registro.CNAE = GetValueTag(QStringLiteral("CNAE"), bloco);
+    registro.UF = GetValueTag(QStringLiteral("UF"), bloco);
+    if (FindString(QStringLiteral("<ender>"), bloco)) {
+        registro.Endereco = endereco(bloco);
+        registro.Numero = GetValueTag(QStringLiteral("nro"), bloco);
+        registro.Bairro = decodificado(QStringLiteral("xBairro"), bloco);
+        registro.Cidade = cidade(bloco, registro.UF, cidadePorCodigo);
+        registro.CEP = InsereHifenCep(GetValueTag(QStringLiteral("CEP"), bloco));
+    }
+}
+
 } // namespace
 
 QString GetValueTag(const QString &sTag, const QString &sXML) {
@@ -225,32 +244,22 @@ int AplicaVariasInscricoes(const QString &xml, const QString &ieCliente, TXMLCad
     while (!resto.isEmpty()) {
         const qsizetype inicio = resto.indexOf(abre);
         const qsizetype fim = resto.indexOf(fecha);
-        const bool ultimaPassagem = fim < 0;
+        // A registration cut short (no closing tag, or no situation) says nothing about the
+        // customer: the reply as a whole is no answer, rather than a wrong block.
+        if (inicio >= 0 && resto.indexOf(fecha, inicio) < 0)
+            return kRespostaIncompleta;
         QString bloco;
-        if (inicio >= 0 && (fim < 0 || fim > inicio))
-            bloco = ultimaPassagem ? resto.mid(inicio) : resto.mid(inicio, fim + fecha.size() - inicio);
+        if (inicio >= 0 && fim > inicio)
+            bloco = resto.mid(inicio, fim + fecha.size() - inicio);
         if (FindString(abre, bloco)) {
-            registro.SituacaoCadastro = GetValueTag(QStringLiteral("cSit"), bloco);
-            registro.Nome = decodificado(QStringLiteral("xNome"), bloco);
-            registro.Fantasia =
-                decodificado(QStringLiteral("xFant"), GetValueTag(QStringLiteral("infCad"), bloco));
-            registro.CNPJ = GetValueTag(QStringLiteral("CNPJ"), bloco);
-            registro.IE = GetValueTag(QStringLiteral("IE"), bloco);
-            registro.RegimeApuracao = GetValueTag(QStringLiteral("xRegApur"), bloco);
-            registro.CNAE = GetValueTag(QStringLiteral("CNAE"), bloco);
-            registro.UF = GetValueTag(QStringLiteral("UF"), bloco);
-            if (FindString(QStringLiteral("<ender>"), bloco)) {
-                registro.Endereco = endereco(bloco);
-                registro.Numero = GetValueTag(QStringLiteral("nro"), bloco);
-                registro.Bairro = decodificado(QStringLiteral("xBairro"), bloco);
-                registro.Cidade = cidade(bloco, registro.UF, cidadePorCodigo);
-                registro.CEP = InsereHifenCep(GetValueTag(QStringLiteral("CEP"), bloco));
-            }
+            leBloco(bloco, registro, cidadePorCodigo);
+            if (registro.SituacaoCadastro.isEmpty())
+                return kRespostaIncompleta;
             resultado = registro.SituacaoCadastro == QLatin1String("1") ? 0 : 1;
             if (resultado == 0 || (!ieCliente.isEmpty() && registro.IE == ieCliente))
                 break;
         }
-        if (ultimaPassagem)
+        if (fim < 0)
             break;
         resto.remove(0, fim + fecha.size());
     }

@@ -57,9 +57,13 @@ QString InsereHifenCep(const QString &cep);
 // the reply. Cidade comes from xMun, or from the city of cMun when xMun is missing, empty or "-".
 void PreencheCadastro(const QString &xml, TXMLCadastro &registro, const CidadePorCodigo &cidade);
 
+// Result of a reply that is cut short or carries a registration without its situation.
+constexpr int kRespostaIncompleta = -1;
+
 // Reply with several registrations of the CNPJ (cStat 112): walks its infCad blocks in order,
 // writing each examined block into the record, and stops at the first enabled one or at the one
 // carrying the customer's own registration (ieCliente, digits only). Returns 0 when the last
-// block examined is enabled (or there was none), 1 when it is not.
+// block examined is enabled (or there was none), 1 when it is not, and kRespostaIncompleta when
+// a block has no closing tag or no situation (a truncated reply never blocks a customer).
 int AplicaVariasInscricoes(const QString &xml, const QString &ieCliente, TXMLCadastro &registro,
                            const CidadePorCodigo &cidade);

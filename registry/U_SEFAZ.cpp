@@ -122,7 +122,11 @@ int TF_SEFAZ::ConsultaCNPJ(const QString &cnpj, const QString &uf) {
         XMLCadastro.SituacaoRetorno = cabecalho.SituacaoRetorno;
         XMLCadastro.MotivoRetorno = cabecalho.MotivoRetorno;
         XMLCadastro.CEP = InsereHifenCep(XMLCadastro.CEP);
-        UltimoResultado = XMLCadastro.SituacaoCadastro == QLatin1String("1") ? 0 : 1;
+        // A reply without the registration's situation (cut short) says nothing about it.
+        if (XMLCadastro.SituacaoCadastro.isEmpty())
+            UltimoResultado = -1;
+        else
+            UltimoResultado = XMLCadastro.SituacaoCadastro == QLatin1String("1") ? 0 : 1;
     } else if (XMLCadastro.SituacaoRetorno == kSituacaoVariosCadastros) {
         UltimoResultado = AplicaVariasInscricoes(
             XMLCadastro.XML, inscricaoCliente(cnpj), XMLCadastro,
