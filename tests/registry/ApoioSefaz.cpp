@@ -3,10 +3,14 @@
 #include "platform/banco/Consulta.h"
 #include "plugin/U_Datamodule_Library.h"
 
+#include <QUrlQuery>
+
 void criaEmpresaComGateway(const BancoDados &banco, const QString &host, int porta) {
+    Consulta::executa(banco, QStringLiteral("INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                                            "SELECT 1, 'Distribuidora Teste Ltda' FROM DUAL WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM ZERIX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1)"));
     Consulta::executa(banco,
-                      QStringLiteral("INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) "
-                                     "VALUES (1, 'Distribuidora Teste Ltda', :CGC)"),
+                      QStringLiteral("UPDATE ZERIX_FIS.EMPRESA SET CGC = :CGC WHERE CODIGO_EMPRESA = 1"),
                       {{QStringLiteral("CGC"), kCnpjEmpresa}});
     Consulta::executa(
         banco,
@@ -67,4 +71,11 @@ RespostaRoteirizada xml(const QString &corpo, int atrasoMs) {
     resposta.tipoConteudo = "application/xml";
     resposta.atrasoMs = atrasoMs;
     return resposta;
+}
+
+RespostaRoteirizada respostaPorCnpj(const RequisicaoGravada &requisicao,
+                                    const QMap<QString, QString> &respostas) {
+    const QUrlQuery consulta(QString::fromLatin1(requisicao.consulta));
+    const QString cnpj = consulta.queryItemValue(QStringLiteral("CNPJConsCad"), QUrl::FullyDecoded);
+    return xml(respostas.value(cnpj, respostaRejeicao(QStringLiteral("259"))));
 }

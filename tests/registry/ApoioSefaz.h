@@ -11,6 +11,7 @@
 #include "tests/registry/Impressao.h"
 
 #include <QList>
+#include <QMap>
 
 #include <optional>
 
@@ -20,7 +21,8 @@ inline const QString kUsuario = QStringLiteral("edoc");
 inline const QString kSenha = QStringLiteral("s3nh@-do-gateway");
 inline const QByteArray kCaminho = "/ManagerAPIWeb/nfe/conscad";
 
-// Company 1 is the session's; its NF-e parameters point at the given host and port.
+// Company 1 (created when missing) is the session's, with CNPJ kCnpjEmpresa; its NF-e parameters
+// point at the given host and port.
 void criaEmpresaComGateway(const BancoDados &banco, const QString &host, int porta);
 
 // The real transport, with the requests the caller built kept for the test. A time-out given
@@ -44,3 +46,7 @@ QString respostaVariosCadastros(const QString &cnpj, const QList<QPair<QString, 
 QString respostaRejeicao(const QString &cStat);
 
 RespostaRoteirizada xml(const QString &corpo, int atrasoMs = 0);
+
+// The gateway's answer by the CNPJ asked for (CNPJConsCad); an unknown one gets cStat 259.
+RespostaRoteirizada respostaPorCnpj(const RequisicaoGravada &requisicao,
+                                    const QMap<QString, QString> &respostas);
