@@ -15,12 +15,12 @@
 
 #include <memory>
 
-namespace {
-
-void PrintTo(const ResultadoSefaz &r, std::ostream *os) {
+inline void PrintTo(const ResultadoSefaz &r, std::ostream *os) {
     *os << '{' << r.PEDIDO << " | \"" << r.CLIENTE.toStdString() << "\" | " << r.SITUACAO.toStdString()
         << " | " << r.BLOQUEADO.toStdString() << " | " << r.COR.toStdString() << '}';
 }
+
+namespace {
 
 const QString kCnpjHabilitado = QStringLiteral("11.111.111/0001-11");
 const QString kCnpjBloqueado = QStringLiteral("22.222.222/0001-22");

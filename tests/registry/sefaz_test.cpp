@@ -6,8 +6,6 @@
 #include "platform/banco/Consulta.h"
 #include "registry/U_SEFAZ.h"
 
-#include <QTcpServer>
-
 #include <memory>
 
 namespace {
@@ -99,7 +97,8 @@ TEST_P(Sefaz, RespostasDoGatewayViramResultadoECampos) {
         {"outro cStat", respostaRejeicao("259"), -1, "259", ""},
         {"sem cStat", QStringLiteral("<retConsCad><xMotivo>?</xMotivo></retConsCad>"), -1, "", ""},
         {"nao XML", QStringLiteral("Service Unavailable"), -1, "", ""},
-        {"truncada", respostaUmCadastro(kCnpj, "1", "1").left(40), -1, "", ""},
+        // Cut short after cStat 111: the registration's situation is missing, so no answer.
+        {"regressao truncada depois do cStat", respostaUmCadastro(kCnpj, "1", "1").left(40), -1, "111", ""},
         {"vazia", QString(), -1, "", ""},
     };
     // The customer's own registration, as the ERP keeps it (with punctuation).
@@ -254,13 +253,8 @@ TEST_P(Sefaz, RespostaLentaAlemDoTempoLimiteDaMenos1SemGuardar) {
 }
 
 TEST_P(Sefaz, ConexaoRecusadaStatusDeErroERespostaEnormeDaoMenos1) {
-    // A port nobody listens on.
-    int portaFechada = 0;
-    {
-        QTcpServer servidor;
-        ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
-        portaFechada = servidor.serverPort();
-    }
+    // Port 1 of loopback: nobody listens there, the connection is refused.
+    const int portaFechada = 1;
     parametros(QStringLiteral("EDOC_PORTA"), portaFechada);
     EXPECT_EQ(consulta(), -1);
     EXPECT_FALSE(registro().MotivoRetorno.isEmpty());
