@@ -12,6 +12,7 @@
 #include "registry/U_ConsultaClienteSefazMultiSelecao.h"
 
 #include <QDate>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -255,7 +256,8 @@ TEST_P(ConsultaClienteSefazTeste, DialogoSemTelaRodaAConsultaEMostraAsLinhasComS
 TEST_P(ConsultaClienteSefazTeste, FalhaNumPedidoDaLinhaDeErroMantemMarcadoESegue) {
     criaPedidos({1001, 1002});
     // The block history cannot be written: the blocked order's writes fail half-way.
-    executa(QStringLiteral("DROP TABLE ZERIX_FIN.HISTORICO_BLOQUEIO_CLIENTE"));
+    QSqlQuery ddl(banco().conexao());
+    ASSERT_TRUE(ddl.exec(QStringLiteral("DROP TABLE ZERIX_FIN.HISTORICO_BLOQUEIO_CLIENTE")));
     lista_.linhas = {pedido(1002, 502, kCnpjBloqueado, "J", 1, 1),
                      pedido(1001, 501, kCnpjHabilitado, "J", 1, 1)};
     consulta().consultarDadosSefaz();
