@@ -845,10 +845,10 @@ QDate dataServidor(const BancoDados& banco) {
 // Outside-service settings of the demo (the simulator `zerix servicos` answers them).
 const QString kSqlApontaGatewayNfe =
     QStringLiteral("UPDATE ZERIX_NFE.PARAMETROS SET EDOC_HOST = :HOST, EDOC_PORTA = :PORTA");
-const QString kSqlCriaGatewayNfe = QStringLiteral(
-    "INSERT INTO ZERIX_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO) "
-    "SELECT E.CODIGO_EMPRESA, :HOST, :PORTA, :GRUPO FROM ZERIX_FIS.EMPRESA E WHERE NOT EXISTS "
-    "(SELECT 1 FROM ZERIX_NFE.PARAMETROS P WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA)");
+const QString kSqlCriaGatewayNfe =
+    QStringLiteral("INSERT INTO ZERIX_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO) "
+                   "SELECT E.CODIGO_EMPRESA, :HOST, :PORTA, :GRUPO FROM ZERIX_FIS.EMPRESA E WHERE NOT EXISTS "
+                   "(SELECT 1 FROM ZERIX_NFE.PARAMETROS P WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA)");
 const QString kSqlUrlsMonitoramento =
     QStringLiteral("SELECT ID_INTEGRACAO_API, URL FROM ZERIX_MAT.INTEGRACAO_API ORDER BY ID_INTEGRACAO_API");
 const QString kSqlApontaMonitoramento =
@@ -870,7 +870,8 @@ void apontaServicosParaSimulador(const BancoDados& banco, const QString& url) {
     const QUrl simulador(url);
     const QString host = simulador.scheme() + QStringLiteral("://") + simulador.host();
     const int porta = simulador.port(kPortaPadraoSimulador);
-    Consulta::executa(banco, kSqlApontaGatewayNfe, {{QStringLiteral(":HOST"), host}, {QStringLiteral(":PORTA"), porta}});
+    Consulta::executa(banco, kSqlApontaGatewayNfe,
+                      {{QStringLiteral(":HOST"), host}, {QStringLiteral(":PORTA"), porta}});
     Consulta::executa(banco, kSqlCriaGatewayNfe,
                       {{QStringLiteral(":HOST"), host},
                        {QStringLiteral(":PORTA"), porta},
@@ -882,8 +883,9 @@ void apontaServicosParaSimulador(const BancoDados& banco, const QString& url) {
     while (urls.proxima())
         apis.append({urls.valor(0), urls.texto(QStringLiteral("URL"))});
     for (const auto& [id, atual] : apis)
-        Consulta::executa(banco, kSqlApontaMonitoramento,
-                          {{QStringLiteral(":URL"), noSimulador(atual, simulador)}, {QStringLiteral(":ID"), id}});
+        Consulta::executa(
+            banco, kSqlApontaMonitoramento,
+            {{QStringLiteral(":URL"), noSimulador(atual, simulador)}, {QStringLiteral(":ID"), id}});
 }
 
 void criaDadosDemo(const BancoDados& banco) {
