@@ -1,6 +1,7 @@
 #include "host/servicos/Simulador.h"
 
 #include "host/BaseHost.h"
+#include "host/servicos/GatewayNfe.h"
 #include "platform/Erro.h"
 
 #include <httplib.h>
@@ -28,6 +29,7 @@ void InstalaSaude(httplib::Server& servidor, ContextoSimulador&) {
 // The services the simulator plays, one line each.
 const InstalaServico kServicos[] = {
     InstalaSaude,
+    InstalaGatewayNfe,
 };
 
 std::atomic<bool> pararPedido{false};
