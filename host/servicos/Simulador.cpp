@@ -165,6 +165,7 @@ dados da base. Uma linha por chamada na saída; SIGTERM ou Ctrl-C encerra.
   --porta N        porta de escuta (padrão 8765; 0: o sistema escolhe)
   --latencia MS    atrasa cada resposta em MS milissegundos
   GET /saude       responde {"situacao":"ok"}
+  GET /ManagerAPIWeb/nfe/conscad   consulta cadastro SEFAZ do gateway NF-e, pelos clientes da base
 )";
 
 bool leOpcoesSimulador(const QStringList& argumentos, OpcoesSimulador& opcoes, bool& ajuda, QString& motivo) {
