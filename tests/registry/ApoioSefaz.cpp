@@ -30,6 +30,8 @@ RespostaHttp TransporteGravado::executa(const RequisicaoHttp &requisicao) {
     RequisicaoHttp enviada = requisicao;
     if (tempoLimiteMs)
         enviada.tempoLimiteMs = *tempoLimiteMs;
+    if (altera)
+        altera(enviada);
     return curl_.executa(enviada);
 }
 

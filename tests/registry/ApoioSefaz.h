@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 
+#include <functional>
 #include <optional>
 
 inline const QString kCnpjEmpresa = QStringLiteral("11222333000181");
@@ -32,6 +33,8 @@ public:
     RespostaHttp executa(const RequisicaoHttp &requisicao) override;
     QList<RequisicaoHttp> requisicoes;
     std::optional<int> tempoLimiteMs;
+    // Changes what goes out (a wrong password, another group) after it was recorded.
+    std::function<void(RequisicaoHttp &)> altera;
 
 private:
     TransporteCurl curl_;
