@@ -41,7 +41,8 @@ Ações da Integração Roteirização (sem janela; mensagens na saída como INF
   pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados|inconsistentes] [--json]
                             lista os pedidos como o console depois de "Localizar"
   gerar [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--sim]
-                            marca os pedidos e gera a remessa
+                            marca os pedidos e gera a remessa; nos pendentes, antes, a consulta
+                            SEFAZ dos clientes (uma linha "SEFAZ: pedido;cliente;situação;bloqueado")
   carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,... | --todos) [--sim]
   carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]
   carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA
