@@ -98,8 +98,6 @@ template <typename Pedido> Pedido pedidoArquivoFixo(const LinhaPedido &linha) {
 
 } // namespace
 
-void VerificaClientesSefaz(const BancoDados &, int, SelecaoLista &, Interacao &, Progresso &) {}
-
 // Widths count characters as the files write them: a character outside the BMP is one.
 QString CompletaEsquerda(const QString &texto, int largura, const QString &preenchimento) {
     QString resultado = texto;
@@ -240,8 +238,8 @@ ResultadoGeracao GeracaoRemessa::B_GerarClick() {
         }
         ResultadoGeracao resultado = ResultadoGeracao::SemLista;
         if (console_.aba == AbaPedidos::Pendentes) {
-            VerificaClientesSefaz(console_.banco, console_.empresa, console_.pendentes, interacao_,
-                                  progresso_);
+            if (console_.verificaClientesSefaz)
+                console_.verificaClientesSefaz(console_.pendentes);
             resultado = GeraRemessaPendentes();
             if (atualizaListas_)
                 atualizaListas_();

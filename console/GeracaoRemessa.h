@@ -59,6 +59,11 @@ struct ConsoleRemessa {
     AbaPedidos aba = AbaPedidos::Pendentes;
     SelecaoLista pendentes;
     SelecaoLista enviados;
+    // SEFAZ check of the customers of the ticked pending orders, run before anything is written
+    // on the "Pendentes" tab. It unticks the orders of customers that SEFAZ reports as not
+    // enabled (and marks them blocked), so it hands back the pending selection as it leaves it.
+    // Empty: every ticked order passes unchanged.
+    std::function<void(SelecaoLista& pendentes)> verificaClientesSefaz;
 };
 
 // How a Generate action ended.
@@ -91,14 +96,6 @@ inline const QString kAvisoClientesNaoGravados =
     QStringLiteral("O arquivo de clientes não foi gravado: os clientes não foram registrados como enviados.");
 inline const QString kAvisoEnvioIndisponivel = QStringLiteral(
     "O envio de pedidos ao monitoramento de viagens (Ravex 2.0) ainda não está disponível nesta versão.");
-
-// SEFAZ check of the customers of the ticked pending orders, which "&Gerar" runs before anything
-// is written. This is the call site of the SEFAZ batch check of order customers: that check
-// unticks (removes from both lists of `pendentes`) the orders of customers that SEFAZ reports as
-// not enabled and marks those orders as blocked at SEFAZ. Until it is built every ticked order
-// passes unchanged.
-void VerificaClientesSefaz(const BancoDados &banco, int empresa, SelecaoLista &pendentes,
-                           Interacao &interacao, Progresso &progresso);
 
 // The Generate action over one console state. Each instance serves one press of the button.
 class GeracaoRemessa {

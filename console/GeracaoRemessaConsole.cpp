@@ -3,6 +3,7 @@
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/grade/GradeDados.h"
 #include "plugin/U_Datamodule_Library.h"
+#include "registry/U_ConsultaClienteSefazMultiSelecao.h"
 
 #include <QToolButton>
 
@@ -35,7 +36,46 @@ AbaPedidos abaDe(const std::optional<ListaPedidos> &lista) {
     return AbaPedidos::Roteirizados;
 }
 
+// The SEFAZ check over the console's pending grid: the dialog lives for this one check and is
+// disposed of on every path; the selection is then read again from the grid it unticked.
+void verificaClientesSefaz(TF_IntegracaoPedidosRoteirizacao &console,
+                           const AoConsultarSefaz &aoConsultarSefaz, SelecaoLista &pendentes) {
+    if (!pendentes.aberta)
+        return;
+    GradeDados &grade = *console.grade(ListaPedidos::Pendentes);
+    PendentesNaGrade lista(grade);
+    {
+        TF_ConsultaClienteSefazMultiSelecao dialogo(&console, console.modulo().Database1,
+                                                    console.modulo().transporteHttp(), lista,
+                                                    console.interacao());
+        dialogo.gerenciaConsultaClienteSefaz();
+        if (aoConsultarSefaz)
+            aoConsultarSefaz(dialogo.consulta().memPedidos());
+    }
+    pendentes = SelecaoDaGrade(grade, true);
+}
+
 } // namespace
+
+int PendentesNaGrade::quantidade() const {
+    return grade_.quantidadeRegistros();
+}
+
+QVariant PendentesNaGrade::valor(int linha, const QString &coluna) const {
+    return grade_.valor(linha, coluna);
+}
+
+void PendentesNaGrade::desmarca(int linha) {
+    grade_.defineValor(linha, kCampoSelecionado, 0);
+}
+
+void PendentesNaGrade::suspendeAtualizacao() {
+    grade_.iniciaAtualizacao();
+}
+
+void PendentesNaGrade::retomaAtualizacao() {
+    grade_.terminaAtualizacao();
+}
 
 SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
     SelecaoLista selecao;
@@ -55,7 +95,8 @@ SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
     return selecao;
 }
 
-ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console) {
+ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
+                                      const AoConsultarSefaz &aoConsultarSefaz) {
     ConsoleRemessa dados;
     dados.banco = console.modulo().Database1;
     dados.empresa = console.empresaSelecionada();
@@ -69,6 +110,9 @@ ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console)
     if (dados.aba == AbaPedidos::Enviados)
         dados.enviados = SelecaoDaGrade(*console.grade(ListaPedidos::Enviados),
                                         console.listaAberta(ListaPedidos::Enviados));
+    dados.verificaClientesSefaz = [&console, aoConsultarSefaz](SelecaoLista &pendentes) {
+        verificaClientesSefaz(console, aoConsultarSefaz, pendentes);
+    };
     GeracaoRemessa geracao(std::move(dados), console.interacao(), console,
                            [&console] { console.B_LocalizarClick(); });
     return geracao.B_GerarClick();

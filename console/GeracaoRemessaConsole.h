@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/GeracaoRemessa.h"
+#include "registry/ConsultaClienteSefaz.h"
 
 class GradeDados;
 class TF_IntegracaoPedidosRoteirizacao;
@@ -10,6 +11,25 @@ class TF_IntegracaoPedidosRoteirizacao;
 // the list, hidden ones included.
 SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta);
 
+// The console's pending grid as the SEFAZ check reads and unticks it.
+class PendentesNaGrade : public ListaPedidosSefaz {
+public:
+    explicit PendentesNaGrade(GradeDados &grade) : grade_(grade) {}
+    int quantidade() const override;
+    QVariant valor(int linha, const QString &coluna) const override;
+    void desmarca(int linha) override;
+    void suspendeAtualizacao() override;
+    void retomaAtualizacao() override;
+
+private:
+    GradeDados &grade_;
+};
+
+// What the SEFAZ check reported, one row per checked order (batch commands print it).
+using AoConsultarSefaz = std::function<void(const QList<ResultadoSefaz> &resultado)>;
+
 // "&Gerar" ("Enviar") on the console: the Generate action over the company, parameters, tab and
-// ticks the console shows now, with its dialogs, its progress panel and its refresh.
-ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console);
+// ticks the console shows now, with its dialogs, its progress panel and its refresh. On the
+// "Pendentes" tab the SEFAZ check of the ticked orders' customers runs first, in its dialog.
+ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
+                                      const AoConsultarSefaz &aoConsultarSefaz = {});

@@ -124,6 +124,18 @@ void preparaConsole(TF_IntegracaoPedidosRoteirizacao &console, const OpcoesGerar
     }
 }
 
+// One line per order the SEFAZ check looked at, as its dialog lists them.
+void imprimeConsultaSefaz(const QList<ResultadoSefaz> &resultado) {
+    for (const ResultadoSefaz &linha : resultado)
+        std::fputs(QStringLiteral("SEFAZ: %1;%2;%3;%4\n")
+                       .arg(QString::number(static_cast<qint64>(linha.PEDIDO)), linha.CLIENTE, linha.SITUACAO,
+                            linha.BLOQUEADO)
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int LoteGerar(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
@@ -131,7 +143,7 @@ int LoteGerar(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argu
     try {
         const OpcoesGerar opcoes = leOpcoes(argumentos);
         preparaConsole(console, opcoes);
-        switch (GeraRemessaNoConsole(console)) {
+        switch (GeraRemessaNoConsole(console, imprimeConsultaSefaz)) {
         case ResultadoGeracao::Gerada:
             return kSucesso;
         case ResultadoGeracao::NadaMarcado:

@@ -19,3 +19,5 @@ target_sources(zerix_console PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GeracaoRemessaConsole.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoteRemessa.h
   ${CMAKE_CURRENT_LIST_DIR}/LoteRemessa.cpp)
+# "&Gerar" runs the SEFAZ check of the ticked orders' customers first.
+target_link_libraries(zerix_console PUBLIC zerix_registry_telas)

@@ -1,11 +1,14 @@
 #include "host/DadosDemo.h"
 
+#include "host/servicos/Simulador.h"
 #include "platform/banco/Consulta.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QUrl>
 #include <array>
 #include <memory>
 #include <cmath>
@@ -402,6 +405,27 @@ QString pastaExportacao(const BancoDados& banco, int empresa) {
     return QDir::toNativeSeparators(pasta);
 }
 
+// --- NF-e gateway of the demo companies and the SEFAZ situation of the demo customers -------------
+
+const QString kSqlParametrosNfe = QStringLiteral(
+    "INSERT INTO ZERIX_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA) "
+    "VALUES (:EMPRESA, '127.0.0.1', :PORTA, :GRUPO, :USUARIO, :SENHA)");
+
+// Every company asks the simulator's gateway. The password is drawn when the base is created:
+// the demo carries no built-in password, and the simulator checks it against this same row.
+void parametrosNfeDemo(const BancoDados& banco) {
+    Consulta parametros(banco, kSqlParametrosNfe);
+    for (const EmpresaDemo& e : kEmpresas)
+        parametros.vincula(QStringLiteral(":EMPRESA"), e.codigo)
+            .vincula(QStringLiteral(":PORTA"), kPortaPadraoSimulador)
+            .vincula(QStringLiteral(":GRUPO"), QStringLiteral("EMPRESA%1").arg(e.codigo))
+            .vincula(QStringLiteral(":USUARIO"), QStringLiteral("edoc%1").arg(e.codigo))
+            .vincula(QStringLiteral(":SENHA"), QString::number(QRandomGenerator::system()->generate64(), 36))
+            .executa();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
 struct ClienteDemo {
     int codigo;
     int cidade;
@@ -421,6 +445,7 @@ public:
         clientes();
         produtos();
         veiculos();
+        parametrosNfeDemo(banco_);
     }
 
     // The demo's orders: each company its own share.
@@ -840,7 +865,51 @@ QDate dataServidor(const BancoDados& banco) {
     return consulta.dataHora(QStringLiteral("AGORA")).date();
 }
 
+// Outside-service settings of the demo (the simulator `zerix servicos` answers them).
+const QString kSqlApontaGatewayNfe =
+    QStringLiteral("UPDATE ZERIX_NFE.PARAMETROS SET EDOC_HOST = :HOST, EDOC_PORTA = :PORTA");
+const QString kSqlCriaGatewayNfe =
+    QStringLiteral("INSERT INTO ZERIX_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO) "
+                   "SELECT E.CODIGO_EMPRESA, :HOST, :PORTA, :GRUPO FROM ZERIX_FIS.EMPRESA E WHERE NOT EXISTS "
+                   "(SELECT 1 FROM ZERIX_NFE.PARAMETROS P WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA)");
+const QString kSqlUrlsMonitoramento =
+    QStringLiteral("SELECT ID_INTEGRACAO_API, URL FROM ZERIX_MAT.INTEGRACAO_API ORDER BY ID_INTEGRACAO_API");
+const QString kSqlApontaMonitoramento =
+    QStringLiteral("UPDATE ZERIX_MAT.INTEGRACAO_API SET URL = :URL WHERE ID_INTEGRACAO_API = :ID");
+
+// The same path (and query) on the simulator: services that tell their APIs apart by a path
+// prefix keep it.
+QString noSimulador(const QString& urlAtual, const QUrl& simulador) {
+    const QUrl atual(urlAtual.trimmed());
+    QUrl nova = simulador;
+    nova.setPath(atual.path());
+    nova.setQuery(atual.query());
+    return nova.toString();
+}
+
 } // namespace
+
+void apontaServicosParaSimulador(const BancoDados& banco, const QString& url) {
+    const QUrl simulador(url);
+    const QString host = simulador.scheme() + QStringLiteral("://") + simulador.host();
+    const int porta = simulador.port(kPortaPadraoSimulador);
+    Consulta::executa(banco, kSqlApontaGatewayNfe,
+                      {{QStringLiteral(":HOST"), host}, {QStringLiteral(":PORTA"), porta}});
+    Consulta::executa(banco, kSqlCriaGatewayNfe,
+                      {{QStringLiteral(":HOST"), host},
+                       {QStringLiteral(":PORTA"), porta},
+                       {QStringLiteral(":GRUPO"), QStringLiteral("DEMO")}});
+
+    QList<QPair<QVariant, QString>> apis;
+    Consulta urls(banco, kSqlUrlsMonitoramento);
+    urls.executa();
+    while (urls.proxima())
+        apis.append({urls.valor(0), urls.texto(QStringLiteral("URL"))});
+    for (const auto& [id, atual] : apis)
+        Consulta::executa(
+            banco, kSqlApontaMonitoramento,
+            {{QStringLiteral(":URL"), noSimulador(atual, simulador)}, {QStringLiteral(":ID"), id}});
+}
 
 void criaDadosDemo(const BancoDados& banco) {
     Transacao transacao(banco);
@@ -849,6 +918,7 @@ void criaDadosDemo(const BancoDados& banco) {
     gerador.cadastros();
     gerador.pedidosDasEmpresas();
     criaRotasDemo(banco, hoje);
+    apontaServicosParaSimulador(banco, QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador));
     transacao.confirma();
 }
 
@@ -862,4 +932,12 @@ void criaPedidosProntos(const BancoDados& banco, int empresa, int pedidos, int i
     Transacao transacao(banco);
     GeradorDemo(banco, dataServidor(banco)).pedidosDaEmpresa(empresa, pedidos, itensPorPedido);
     transacao.confirma();
+}
+
+SituacaoSefazDemo SituacaoSefazClienteDemo(int codigoCliente) {
+    if (codigoCliente % 11 == 0)
+        return SituacaoSefazDemo::NaoHabilitado;
+    if (codigoCliente % 13 == 0)
+        return SituacaoSefazDemo::VariasInscricoes;
+    return SituacaoSefazDemo::Habilitado;
 }

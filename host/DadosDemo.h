@@ -8,6 +8,11 @@
 // orders of the last 30 days in every state the console distinguishes.
 void criaDadosDemo(const BancoDados& banco);
 
+// Points every outside-service setting of the base (NF-e gateway parameters, one row per company,
+// created when missing; the monitoring registry's addresses, path kept) at the services
+// simulator's address "http://127.0.0.1:PORTA". criaDadosDemo ends with it.
+void apontaServicosParaSimulador(const BancoDados& banco, const QString& url);
+
 // The demo's master data only (no orders), and a mass of orders ready for routing for one of its
 // companies (1 to 6) over the last 30 days: what the benchmarks measure the console with.
 void criaCadastrosDemo(const BancoDados& banco);
@@ -17,3 +22,9 @@ void criaPedidosProntos(const BancoDados& banco, int empresa, int pedidos, int i
 // category, and imported routes with their manifests, stored files, cross docking and loading
 // started, so that every tab, the details dialog and every colour rule show something.
 void criaRotasDemo(const BancoDados& banco, const QDate& hoje);
+
+// SEFAZ registration of the demo's customers, as the NF-e gateway of `zerix servicos` reports it:
+// most are enabled in their state; some are not enabled (their orders are held back by the SEFAZ
+// check before generation); some have several registrations of which only their own is enabled.
+enum class SituacaoSefazDemo { Habilitado, NaoHabilitado, VariasInscricoes };
+SituacaoSefazDemo SituacaoSefazClienteDemo(int codigoCliente);

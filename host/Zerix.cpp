@@ -4,6 +4,7 @@
 #include "host/BaseHost.h"
 #include "host/DadosDemo.h"
 #include "host/SessaoHost.h"
+#include "host/servicos/Simulador.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
 #include "platform/saida/Saida.h"
@@ -32,12 +33,16 @@ Comandos do Zerix:
   sql -f ARQUIVO            executa um script numa única transação
   console [--empresa N] [--nao-modal]
                             abre a Integração Roteirização (comando padrão)
+  servicos [--porta N] [--latencia MS]
+                            simula em 127.0.0.1 os serviços externos (gateway NF-e, Visilog,
+                            monitoramento) com os dados da base; SIGTERM ou Ctrl-C encerra
 
 Ações da Integração Roteirização (sem janela; mensagens na saída como INFO:, AVISO:, ERRO:, PERGUNTA:):
   pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados|inconsistentes] [--json]
                             lista os pedidos como o console depois de "Localizar"
   gerar [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--sim]
-                            marca os pedidos e gera a remessa
+                            marca os pedidos e gera a remessa; nos pendentes, antes, a consulta
+                            SEFAZ dos clientes (uma linha "SEFAZ: pedido;cliente;situação;bloqueado")
   carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,... | --todos) [--sim]
   carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]
   carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA
@@ -170,6 +175,21 @@ int comandoSql(const Opcoes& opcoes) {
     return 0;
 }
 
+int comandoServicos(const Opcoes& opcoes) {
+    OpcoesSimulador simulador;
+    bool ajuda = false;
+    QString motivo;
+    if (!leOpcoesSimulador(opcoes.comando.mid(1), simulador, ajuda, motivo)) {
+        QTextStream(stderr) << motivo << "\n\n" << kUsoSimulador;
+        return 2;
+    }
+    if (ajuda) {
+        QTextStream(stdout) << kUsoSimulador;
+        return 0;
+    }
+    return executaSimulador(opcoes.endereco, simulador);
+}
+
 // Any user of the machine can read a process's command line (ps): once read, the password of a
 // --pg text is overwritten there (the whole text when it cannot be read or the password is not
 // written literally). Without a password in the text libpq takes it from PGPASSWORD or
@@ -226,6 +246,8 @@ int main(int argc, char* argv[]) {
             return comandoInit(opcoes);
         if (nome == QLatin1String("sql"))
             return comandoSql(opcoes);
+        if (nome == QLatin1String("servicos"))
+            return comandoServicos(opcoes);
         return executaNaBiblioteca(opcoes.endereco, opcoes.desvioRelogio, opcoes.comando);
     } catch (const std::exception& e) {
         QTextStream(stderr) << QStringLiteral("ERRO: %1\n").arg(mensagemDe(e));
