@@ -3,10 +3,13 @@
 #include "host/BaseHost.h"
 #include "host/servicos/GatewayNfe.h"
 #include "platform/Erro.h"
+#include "platform/banco/Consulta.h"
 
 #include <httplib.h>
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 #include <atomic>
 #include <chrono>
@@ -19,9 +22,12 @@
 
 namespace {
 
-// The simulator's own answer: is it up?
-void InstalaSaude(httplib::Server& servidor, ContextoSimulador&) {
-    servidor.Get("/saude", [](const httplib::Request&, httplib::Response& res) {
+// The simulator's own answer: up, and its base answers on the serving thread.
+const QString kSqlSaude = QStringLiteral("SELECT 1 FROM DUAL");
+
+void InstalaSaude(httplib::Server& servidor, ContextoSimulador& contexto) {
+    servidor.Get("/saude", [&contexto](const httplib::Request&, httplib::Response& res) {
+        Consulta(contexto.banco(), kSqlSaude).executa();
         res.set_content(R"({"situacao":"ok"})", "application/json");
     });
 }
@@ -137,9 +143,8 @@ void instalaFrame(httplib::Server& servidor, const OpcoesSimulador& opcoes,
             } catch (...) {
             }
             res.status = 500;
-            res.set_content(QStringLiteral("{\"erro\":\"%1\"}")
-                                .arg(texto.replace(QLatin1Char('"'), QLatin1Char('\'')))
-                                .toStdString(),
+            const QJsonObject corpo{{QStringLiteral("erro"), texto}};
+            res.set_content(QJsonDocument(corpo).toJson(QJsonDocument::Compact).toStdString(),
                             "application/json");
         });
     // One request per connection: a client idling on a kept-alive connection would hold the one

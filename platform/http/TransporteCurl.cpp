@@ -72,10 +72,12 @@ QString motivoCertificado(long resultadoVerificacao) {
         return QStringLiteral("certificado vencido");
     case 9:
         return QStringLiteral("certificado ainda não válido");
-    case 62:
+    case 0: // the chain is sound: the host name check failed (libcurl reports it as 0 or 1)
+    case 1:
+    case 62: // X509_V_ERR_HOSTNAME_MISMATCH
         return QStringLiteral("o nome do servidor não confere com o certificado");
     default:
-        return QStringLiteral("a verificação do certificado falhou");
+        return QStringLiteral("a verificação do certificado falhou (código %1)").arg(resultadoVerificacao);
     }
 }
 

@@ -107,6 +107,9 @@ ServidorStub::ServidorStub() : d_(std::make_unique<Dados>()) {
     // Connections stay open for as many calls as a client makes (the default closes after 5).
     d_->servidor.set_keep_alive_max_count(1000000);
     d_->servidor.set_tcp_nodelay(true); // no Nagle wait between a reply's head and body
+    // An idle kept-alive connection holds a server thread, and the destructor waits for it: a
+    // transport that outlives the stub costs at most this long.
+    d_->servidor.set_keep_alive_timeout(1);
     d_->porta = d_->servidor.bind_to_any_port("127.0.0.1");
     d_->linha = std::thread([dados = d_.get()] { dados->servidor.listen_after_bind(); });
     // stop() only works once the loop runs.

@@ -4,6 +4,7 @@
 #include "host/servicos/Simulador.h"
 #include "platform/http/TransporteCurl.h"
 #include "tests/comum/BaseTeste.h"
+#include "tests/http/Impressao.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,5 +1,6 @@
 // Certificates are always verified; a deployment's own CA bundle is the only way to trust more.
 #include "platform/http/TransporteCurl.h"
+#include "tests/http/Impressao.h"
 
 #include <httplib.h>
 
@@ -82,9 +83,9 @@ TEST(TransporteCurlTls, SelfSignedCertificateIsRefusedUnlessTheDeploymentTrustsI
     req.url.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
     const RespostaHttp outroNome = confiando.executa(req);
     EXPECT_FALSE(outroNome.respondeu());
-    EXPECT_TRUE(outroNome.erroTransporte.startsWith(
-        QStringLiteral("O certificado do servidor localhost não é confiável: ")))
-        << outroNome.erroTransporte.toStdString();
+    EXPECT_EQ(outroNome.erroTransporte,
+              QStringLiteral("O certificado do servidor localhost não é confiável: o "
+                             "nome do servidor não confere com o certificado."));
 }
 
 TEST(TransporteCurlTls, UnreadableCaBundleIsAClearError) {

@@ -1,6 +1,7 @@
 // What the libcurl transport puts on the wire, what it hands back, and how it fails.
 #include "platform/http/TransporteCurl.h"
 #include "tests/comum/ServidorStub.h"
+#include "tests/http/Impressao.h"
 #include "tests/http/ServidorBruto.h"
 
 #include <gtest/gtest.h>
