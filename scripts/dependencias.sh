@@ -9,6 +9,7 @@ pacotes=(
   libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcpp-httplib-dev openssl
   libgtest-dev
   python3 python3-xlrd python3-openpyxl libfreexl-dev poppler-utils
+  dash
   qt6-translations-l10n
 )
 if [ "${ZERIX_LIBREOFFICE:-0}" = 1 ]; then
