@@ -196,6 +196,7 @@ TEST_P(NomesDeArquivo, RetornoAbreArquivoCujoNomeNaoEUtf8) {
         valor(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO IS NOT NULL"))
             .toLongLong(),
         1);
+    ::unlink(caminho.constData()); // the temporary folder cannot name it
 }
 
 } // namespace
