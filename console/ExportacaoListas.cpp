@@ -5,10 +5,10 @@
 #include "platform/planilha/planilha.h"
 #include "platform/texto/windows1252.h"
 #include "plugin/U_Rotinas.h"
+#include "routing/SaidaRemessa.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using zerix::planilha::Celula;
 
@@ -16,7 +16,6 @@ namespace {
 
 // The date cells show day/month/year whatever the reader's language.
 const QString kFormatoDataPlanilha = QStringLiteral("dd/mm/yyyy");
-const QByteArray kFimLinha = QByteArrayLiteral("\r\n");
 
 struct DescricaoTipo {
     QString prefixo;
@@ -66,32 +65,36 @@ QString rotuloProgresso(const QString &nome) {
     return QStringLiteral("Gerando Arquivo %1...").arg(nome);
 }
 
+// The first name of the series "PED…_143005.txt", "PED…_143005_1.txt", "_2" … that is free in the
+// folder: a text export never replaces a file it did not write (another workstation's export of
+// the same second, say).
+QString nomeLivre(const QString &pasta, const QString &nome) {
+    const QFileInfo info(nome);
+    const QString base = info.completeBaseName();
+    const QString extensao = QLatin1Char('.') + info.suffix();
+    QString livre = nome;
+    for (int copia = 1; QFileInfo::exists(caminhoNaPasta(pasta, livre)); ++copia)
+        livre = base + QLatin1Char('_') + QString::number(copia) + extensao;
+    return livre;
+}
+
 template <typename Registro>
 QString exportaTexto(const DestinoExportacao &destino, TipoListaRemessa tipo,
                      const ListaRemessa<Registro> &lista) {
-    const QString nome = iniciaExportacao(destino, tipo, lista.tamanho());
+    const QString nome = nomeLivre(destino.pasta, iniciaExportacao(destino, tipo, lista.tamanho()));
     const QString rotulo = rotuloProgresso(nome);
     destino.progresso.avanca(0, rotulo);
-    const QString caminho = caminhoNaPasta(destino.pasta, nome);
-    // Written aside and renamed at the end: a failure leaves no half-written file behind.
-    QSaveFile arquivo(caminho);
-    auto falha = [&] {
-        return Erro(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()));
-    };
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw falha();
+    // Written aside and moved to its name only when whole (every write, the flush and the close
+    // checked): a failure leaves no half-written file behind, and a name taken meanwhile is
+    // refused rather than replaced.
+    ArquivoTextoRemessa arquivo(caminhoNaPasta(destino.pasta, nome));
     int posicao = 0;
     for (const auto &entrada : lista) {
         destino.progresso.avanca(posicao++, rotulo);
-        const QByteArray linha =
-            zerix::texto::paraWindows1252(LinhaArquivoRoteirizador(entrada.registro)) + kFimLinha;
-        if (arquivo.write(linha) != linha.size())
-            throw falha();
+        arquivo.escreveLinha(LinhaArquivoRoteirizador(entrada.registro));
         destino.interacao.processaEventos();
     }
-    if (!arquivo.commit())
-        throw falha();
+    arquivo.conclui();
     return nome;
 }
 

@@ -55,12 +55,14 @@ inline const QString kPerguntaSobrescrever =
 inline const QString kErroSalvarPlanilha = QStringLiteral("Erro ao Salvar o arquivo no caminho ");
 
 // Writes the list as a file of its kind and returns the file's name without the folder.
-// Text files replace a file of the same name. A workbook whose name is taken is written only when
+// A text file never replaces another: when the name is taken it gets "_1", "_2" … before the
+// extension; its control characters are written as blanks. A workbook whose name is taken is written only when
 // the user agrees to overwrite it; when it is not written (declined, or saving failed, which is
 // reported as "Erro ao Salvar o arquivo no caminho …") the result is empty and the caller must not
 // record the list as exported.
 // Throws AcaoInterrompida after the error message when the export folder is not configured, and
-// Erro when a text file cannot be written. An empty list never reaches here (the caller skips it).
+// Erro ("Não foi possível gravar o arquivo …: disco cheio") when a text file cannot be written
+// whole; nothing of it is then left in the folder. An empty list never reaches here (the caller skips it).
 std::optional<QString> ExportaListaRemessa(const DestinoExportacao &destino,
                                            const ListaRemessa<TPedidoRoteirizador> &lista);
 std::optional<QString> ExportaListaRemessa(const DestinoExportacao &destino,

@@ -8,7 +8,10 @@
 #include "routing/EscritoresRemessa.h"
 #include "routing/TextoRemessa.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +36,12 @@ const QString kSqlAtualizaClienteIntegracao =
 const QString kSqlInsereClienteIntegracao = QStringLiteral(
     "INSERT INTO ZERIX_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, SITUACAO_INTEGRACAO, "
     "NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, :SITUACAO_INTEGRACAO, :NOME_ARQUIVO)");
+
+const QString kSqlPedidoJaIntegrado = QStringLiteral(
+    "SELECT SEQUENCIAL_PEDIDO FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+
+// Class of the session reservations a Generate run takes on its orders ("ZR").
+constexpr int kClasseReservaRemessa = 0x5A52;
 
 const QString kSequenciaPedidoIntegracao = QStringLiteral("ZERIX_VEN.SQ_PEDIDO_INTEGRACAO");
 const QString kSequenciaClienteIntegracao = QStringLiteral("ZERIX_VEN.SQ_CLIENTE_INTEGRACAO");
@@ -96,7 +105,74 @@ template <typename Pedido> Pedido pedidoArquivoFixo(const LinhaPedido &linha) {
     return pedido;
 }
 
+QString listaPedidos(const QList<qint64> &pedidos) {
+    QStringList textos;
+    for (const qint64 pedido : pedidos)
+        textos.append(QString::number(pedido));
+    return textos.join(QStringLiteral(", "));
+}
+
+// Orders of the ticked rows that already have an integration row: another workstation sent them
+// after this console listed them as pending.
+QList<qint64> pedidosJaIntegrados(const BancoDados &banco, const QList<qint64> &pedidos) {
+    QList<qint64> integrados;
+    Consulta consulta(banco, kSqlPedidoJaIntegrado);
+    for (const qint64 pedido : pedidos) {
+        consulta.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido).executa();
+        if (consulta.proxima())
+            integrados.append(pedido);
+        while (consulta.proxima()) {
+        }
+    }
+    return integrados;
+}
+
+// Removes the files a run wrote when it cannot record what they hold: the router must not get
+// orders the base does not know were sent.
+void removeArquivos(const QStringList &arquivos) {
+    for (const QString &arquivo : arquivos)
+        if (!arquivo.isEmpty())
+            QFile::remove(arquivo);
+}
+
 } // namespace
+
+ReservaPedidosRemessa::ReservaPedidosRemessa(BancoDados banco) : banco_(std::move(banco)) {}
+
+ReservaPedidosRemessa::~ReservaPedidosRemessa() {
+    const QString sql = banco_.dialeto().liberaChave();
+    for (const qint64 pedido : reservados_) {
+        try {
+            Consulta::executa(
+                banco_, sql,
+                {{QStringLiteral(":CLASSE"), kClasseReservaRemessa}, {QStringLiteral(":CHAVE"), pedido}});
+        } catch (const std::exception &) {
+            // The session is gone, and its reservations with it.
+        }
+    }
+}
+
+QList<qint64> ReservaPedidosRemessa::reserva(const QList<qint64> &pedidos) {
+    QList<qint64> ocupados;
+    const QString sql = banco_.dialeto().reservaChave();
+    if (sql.isEmpty())
+        return ocupados;
+    Consulta consulta(banco_, sql);
+    for (const qint64 pedido : pedidos) {
+        if (reservados_.contains(pedido))
+            continue;
+        consulta.vincula(QStringLiteral(":CLASSE"), kClasseReservaRemessa)
+            .vincula(QStringLiteral(":CHAVE"), pedido)
+            .executa();
+        if (consulta.proxima() && consulta.valor(0).toBool())
+            reservados_.append(pedido);
+        else
+            ocupados.append(pedido);
+        while (consulta.proxima()) {
+        }
+    }
+    return ocupados;
+}
 
 // Widths count characters as the files write them: a character outside the BMP is one.
 QString CompletaEsquerda(const QString &texto, int largura, const QString &preenchimento) {
@@ -278,6 +354,12 @@ ResultadoGeracao GeracaoRemessa::geraRemessa(Origem origem) {
         origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
     if (!interacao_.pergunta(pergunta))
         return ResultadoGeracao::NaoConfirmada;
+    // The orders are claimed before any file is written: a second workstation generating the same
+    // orders stops here instead of writing a second set of files for them.
+    ReservaPedidosRemessa reserva(console_.banco);
+    pedidosNovos_ = origem == Origem::Pendentes;
+    if (!reservaPedidos(reserva, lista(origem)))
+        return ResultadoGeracao::Recusada;
     switch (console_.layout) {
     case 1:
         return geraArquivosRoteirizador(lista(origem));
@@ -289,6 +371,37 @@ ResultadoGeracao GeracaoRemessa::geraRemessa(Origem origem) {
     default:
         return geraArquivosFixos(origem, false);
     }
+}
+
+bool GeracaoRemessa::reservaPedidos(ReservaPedidosRemessa &reserva, const SelecaoLista &selecao) {
+    QList<qint64> pedidos;
+    QSet<qint64> vistos;
+    auto inclui = [&](qint64 pedido) {
+        if (!vistos.contains(pedido)) {
+            vistos.insert(pedido);
+            pedidos.append(pedido);
+        }
+    };
+    if (selecao.aberta)
+        for (const int pedido : selecao.pedidosMarcados)
+            inclui(pedido);
+    for (const LinhaPedido &linha : selecao.linhasMostradas) {
+        bool ok = false;
+        const qint64 pedido = campo(linha, "SEQUENCIAL_PEDIDO").toLongLong(&ok);
+        if (ok)
+            inclui(pedido);
+    }
+    QList<qint64> recusados = reserva.reserva(pedidos);
+    if (pedidosNovos_)
+        for (const qint64 pedido : pedidosJaIntegrados(console_.banco, pedidos))
+            if (!recusados.contains(pedido))
+                recusados.append(pedido);
+    if (recusados.isEmpty())
+        return true;
+    std::sort(recusados.begin(), recusados.end());
+    interacao_.erro(kMensagemPedidosEmEnvio.arg(listaPedidos(recusados)));
+    progresso_.termina();
+    return false;
 }
 
 ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) {
@@ -318,19 +431,19 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
     const int empresa = console_.empresa;
     const QString &pasta = console_.pastaExportacao;
     bool todosGerados = true;
+    QStringList escritos;
+    auto anota = [&](const ArquivoRemessa &arquivo) {
+        todosGerados &= arquivo.gerado;
+        escritos << arquivo.arquivo << arquivo.arquivoItens;
+    };
     ArquivoRemessa pedidos;
     if (roadnet) {
-        todosGerados &= GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(),
-                                                   progresso_, interacao_)
-                            .gerado;
+        anota(GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(), progresso_,
+                                         interacao_));
         pedidos = GravaRemessaPedidoRoadnet(banco, empresa, pasta, progresso_, interacao_);
     } else {
-        todosGerados &=
-            GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_)
-                .gerado;
-        todosGerados &=
-            GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_)
-                .gerado;
+        anota(GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_));
+        anota(GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_));
         pedidos = GravaRemessaPedido(banco, empresa, pasta, progresso_, interacao_);
     }
     // The writer has told the user what went wrong; orders are recorded only with their file.
@@ -338,10 +451,16 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
         interacao_.aviso(kAvisoPedidosNaoGravados);
         return ResultadoGeracao::Incompleta;
     }
-    if (roadnet)
-        GravaPedidosIntegracao(pedidosRoadnet, pedidos.arquivo);
-    else
-        GravaPedidosIntegracao(pedidosPathFind, pedidos.arquivo);
+    escritos << pedidos.arquivo << pedidos.arquivoItens;
+    try {
+        if (roadnet)
+            GravaPedidosIntegracao(pedidosRoadnet, pedidos.arquivo);
+        else
+            GravaPedidosIntegracao(pedidosPathFind, pedidos.arquivo);
+    } catch (...) {
+        removeArquivos(escritos);
+        throw;
+    }
     LiberaListas(pedidosPathFind, pedidosRoadnet);
     return todosGerados ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
 }
@@ -359,14 +478,25 @@ ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista &se
     }
     if (pedidos.vazia())
         return ResultadoGeracao::NadaMarcado;
-    if (!clientes.vazia())
-        ExportaListaRemessa(destino(), clientes);
-    const std::optional<QString> arquivo = ExportaListaRemessa(destino(), pedidos);
-    if (!arquivo) {
-        interacao_.aviso(kAvisoPedidosNaoGravados);
-        return ResultadoGeracao::Incompleta;
+    // A run that fails after writing takes its files back: the router must find no order the base
+    // does not record as sent.
+    QStringList escritos;
+    try {
+        if (!clientes.vazia())
+            if (const auto arquivo = ExportaListaRemessa(destino(), clientes))
+                escritos << QDir(console_.pastaExportacao).filePath(*arquivo);
+        const std::optional<QString> arquivo = ExportaListaRemessa(destino(), pedidos);
+        if (!arquivo) {
+            removeArquivos(escritos);
+            interacao_.aviso(kAvisoPedidosNaoGravados);
+            return ResultadoGeracao::Incompleta;
+        }
+        escritos << QDir(console_.pastaExportacao).filePath(*arquivo);
+        GravaPedidosIntegracao(pedidos, *arquivo);
+    } catch (...) {
+        removeArquivos(escritos);
+        throw;
     }
-    GravaPedidosIntegracao(pedidos, *arquivo);
     interacao_.informacao(kMensagemArquivoGerado);
     LiberaListas(pedidos, clientes);
     return ResultadoGeracao::Gerada;
@@ -443,8 +573,17 @@ namespace {
 
 // Upserts the integration rows of one file: the rows of a file are recorded together or not at all.
 void gravaIntegracaoPedidos(const BancoDados &banco, const QList<PedidoIntegracao> &registros,
-                            const QString &arquivo) {
+                            const QString &arquivo, bool novos) {
     Transacao transacao(banco);
+    if (novos) {
+        // Checked again where the rows are written: no order ends up pointing at two files.
+        QList<qint64> pedidos;
+        for (const PedidoIntegracao &registro : registros)
+            pedidos.append(numeroDoTexto(registro.numero));
+        const QList<qint64> integrados = pedidosJaIntegrados(banco, pedidos);
+        if (!integrados.isEmpty())
+            throw Erro(kMensagemPedidosEmEnvio.arg(listaPedidos(integrados)));
+    }
     Consulta atualizacao(banco, kSqlAtualizaPedidoIntegracao);
     Consulta insercao(banco, kSqlInserePedidoIntegracao);
     for (const PedidoIntegracao &registro : registros) {
@@ -477,7 +616,7 @@ void GeracaoRemessa::GravaPedidosIntegracao(const ListaRemessa<Pedido> &pedidos,
         registros.append(integracaoDe(entrada.texto, entrada.registro));
     // The lists are refreshed whatever happened; after a failure its own error is the one to report.
     try {
-        gravaIntegracaoPedidos(console_.banco, registros, arquivo);
+        gravaIntegracaoPedidos(console_.banco, registros, arquivo, pedidosNovos_);
     } catch (...) {
         try {
             if (atualizaListas_)

@@ -94,8 +94,28 @@ inline const QString kAvisoPedidosNaoGravados =
     QStringLiteral("O arquivo de pedidos não foi gravado: os pedidos não foram registrados como enviados.");
 inline const QString kAvisoClientesNaoGravados =
     QStringLiteral("O arquivo de clientes não foi gravado: os clientes não foram registrados como enviados.");
+inline const QString kMensagemPedidosEmEnvio = QStringLiteral(
+    "OPERAÇÃO NÃO PERMITIDA! Os pedidos %1 já foram enviados ou estão sendo enviados por outra "
+    "estação de trabalho. Atualize a lista e tente novamente.");
 inline const QString kAvisoEnvioIndisponivel = QStringLiteral(
     "O envio de pedidos ao monitoramento de viagens (Ravex 2.0) ainda não está disponível nesta versão.");
+
+// The orders of a Generate run, reserved for this session from before the first file is written
+// until the run ends (or the session with it): another workstation cannot generate them meanwhile.
+class ReservaPedidosRemessa {
+public:
+    explicit ReservaPedidosRemessa(BancoDados banco);
+    ~ReservaPedidosRemessa();
+    ReservaPedidosRemessa(const ReservaPedidosRemessa &) = delete;
+    ReservaPedidosRemessa &operator=(const ReservaPedidosRemessa &) = delete;
+
+    // Reserves the orders; returns those another session holds.
+    QList<qint64> reserva(const QList<qint64> &pedidos);
+
+private:
+    BancoDados banco_;
+    QList<qint64> reservados_;
+};
 
 // The Generate action over one console state. Each instance serves one press of the button.
 class GeracaoRemessa {
@@ -129,6 +149,9 @@ private:
     enum class Origem { Pendentes, Enviados };
 
     ResultadoGeracao geraRemessa(Origem origem);
+    // Reserves the ticked orders and, for the pending list, checks that none was sent meanwhile;
+    // otherwise tells the user which orders and returns false.
+    bool reservaPedidos(ReservaPedidosRemessa &reserva, const SelecaoLista &selecao);
     ResultadoGeracao geraArquivosFixos(Origem origem, bool roadnet);
     ResultadoGeracao geraArquivosRoteirizador(const SelecaoLista &lista);
     ResultadoGeracao geraPlanilhasRastreador(Origem origem, const SelecaoLista &lista);
@@ -139,6 +162,7 @@ private:
     Interacao &interacao_;
     Progresso &progresso_;
     std::function<void()> atualizaListas_;
+    bool pedidosNovos_ = false; // generating the pending list: the orders must have no integration row
 };
 
 // Text helpers of the record fields: pad a text with the fill text on the left (right) until it

@@ -155,6 +155,10 @@ int LoteGerar(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argu
     } catch (const UsoIncorreto &e) {
         std::fputs(QStringLiteral("%1\n%2\n").arg(e.mensagem(), kUso).toUtf8().constData(), stderr);
         return kUsoIncorreto;
+    } catch (const ErroBanco &e) {
+        // The database's own text (often English) comes after what failed.
+        interacao.erro(QStringLiteral("Não foi possível gerar a remessa. Erro do banco de dados: %1").arg(e.mensagem()));
+        return kFalha;
     } catch (const std::exception &e) {
         interacao.erro(mensagemDe(e));
         return kFalha;

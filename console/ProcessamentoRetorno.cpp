@@ -1,6 +1,7 @@
 #include "console/ProcessamentoRetorno.h"
 
 #include "platform/Erro.h"
+#include "platform/ErroSistema.h"
 #include "platform/banco/Consulta.h"
 
 #include <QDir>
@@ -334,7 +335,8 @@ QString VisualizaArquivoRetorno(const BancoDados& banco, qint64 idRetorno, Inter
     // Written aside and renamed into place: a copy being replaced is never left half-written.
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, arquivo.errorString()));
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                       .arg(caminho, DescricaoErroSistema(arquivo.errorString())));
     if (!interacao.abreNoSistema(caminho))
         interacao.aviso(QStringLiteral("Não foi possível abrir o arquivo no sistema. O arquivo foi gravado em %1")
                             .arg(QDir::toNativeSeparators(caminho)));

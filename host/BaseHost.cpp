@@ -244,11 +244,19 @@ void BaseHost::conecta() {
         conectaSqlite();
 }
 
+int esperaBaseMilissegundos() {
+    bool ok = false;
+    const int segundos = qEnvironmentVariableIntValue("ZERIX_ESPERA_BASE", &ok);
+    if (!ok || segundos < 0)
+        return kEsperaBasePadraoSegundos * 1000;
+    return qMin(segundos, 3600) * 1000;
+}
+
 void BaseHost::conectaSqlite() {
     const QDir pasta(endereco_.pastaSqlite);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), banco_.nomeConexao());
     db.setDatabaseName(pasta.filePath(kArquivoPrincipal));
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(esperaBaseMilissegundos()));
     if (!db.open())
         throw Erro(QStringLiteral("Não foi possível abrir a base %1: %2").arg(endereco_.pastaSqlite, db.lastError().text()));
     const QVariant alca = db.driver()->handle();
@@ -295,7 +303,12 @@ void BaseHost::verificaVersao() {
         consulta.executa();
         if (consulta.proxima())
             versao = consulta.valor(QStringLiteral("VERSAO")).toInt();
-    } catch (const ErroBanco&) {
+    } catch (const ErroBanco &erro) {
+        // A base that works but whose check fails for another reason (a time-out, rights) is
+        // reported with that reason, not as a foreign base.
+        if (!banco_.dialeto().tabelaInexistente(erro.codigo(), erro.mensagem()))
+            throw Erro(QStringLiteral("Não foi possível verificar a versão da base %1: %2")
+                           .arg(endereco_.descricao(), erro.mensagem()));
         if (endereco_.postgres())
             throw Erro(QStringLiteral("O banco \"%1\" do servidor PostgreSQL %2 não é uma base do Zerix. "
                                       "Crie-a com \"zerix --pg ... init\".")

@@ -29,6 +29,12 @@ struct EnderecoBase {
 // connection name is then already removed.
 void abreConexaoPostgres(const QString& conexao, const QString& nomeConexao);
 
+// How long a statement on a SQLite base waits while another workstation's transaction writes,
+// before it gives up with "A base está em uso por outra operação; tente novamente.": the
+// environment variable ZERIX_ESPERA_BASE in seconds (0 to 3600), 30 by default.
+inline constexpr int kEsperaBasePadraoSegundos = 30;
+int esperaBaseMilissegundos();
+
 // The host's open session on its base.
 class BaseHost {
 public:

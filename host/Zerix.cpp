@@ -12,10 +12,16 @@
 #include "platform/interacao/PastaExecucao.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,9 +101,13 @@ Opcoes leOpcoes(const QStringList& argumentos) {
                 usoIncorreto(QStringLiteral("--pg espera um texto de conexão PostgreSQL."));
         } else if (argumento == QLatin1String("--desvio-relogio")) {
             bool ok = false;
+            // A hundred years either way: beyond that the server date has no text (files "Pedido-.txt").
+            constexpr qint64 kDesvioMaximo = 36500LL * 24 * 60 * 60;
             opcoes.desvioRelogio = valor(argumento).toLongLong(&ok);
-            if (!ok)
-                usoIncorreto(QStringLiteral("--desvio-relogio espera um número de segundos."));
+            if (!ok || opcoes.desvioRelogio < -kDesvioMaximo || opcoes.desvioRelogio > kDesvioMaximo)
+                usoIncorreto(QStringLiteral("--desvio-relogio espera um número de segundos entre %1 e %2.")
+                                 .arg(-kDesvioMaximo)
+                                 .arg(kDesvioMaximo));
         } else if (argumento.startsWith(QLatin1String("--")) && opcoes.comando.isEmpty()) {
             break; // options of the default command
         } else {
@@ -218,12 +228,34 @@ void escondeSenhaDaLinhaDeComando(int argc, char* argv[], const EnderecoBase& en
     }
 }
 
+// A path whose bytes are not text in the system's encoding (a file name written by another
+// system) cannot travel as a QString. Such an argument that names an existing file becomes a link
+// to it, under a readable version of its name, in a folder of this run.
+QString argumentoComoTexto(const char *bytes, std::unique_ptr<QTemporaryDir> &ligacoes) {
+    const QByteArray original(bytes);
+    const QString texto = QString::fromLocal8Bit(original);
+    struct stat info {};
+    if (texto.toLocal8Bit() == original || ::lstat(bytes, &info) != 0)
+        return texto;
+    if (!ligacoes)
+        ligacoes = std::make_unique<QTemporaryDir>();
+    if (!ligacoes->isValid())
+        return texto;
+    const QByteArray absoluto =
+        original.startsWith('/') ? original : QDir::currentPath().toLocal8Bit() + '/' + original;
+    const QString ligacao = ligacoes->filePath(QFileInfo(texto).fileName());
+    if (::symlink(absoluto.constData(), QFile::encodeName(ligacao).constData()) != 0)
+        return texto;
+    return ligacao;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    std::unique_ptr<QTemporaryDir> ligacoes;
     QStringList argumentos;
     for (int i = 0; i < argc; ++i)
-        argumentos.append(QString::fromLocal8Bit(argv[i]));
+        argumentos.append(argumentoComoTexto(argv[i], ligacoes));
     const Opcoes opcoes = leOpcoes(argumentos);
     if (opcoes.endereco.postgres())
         escondeSenhaDaLinhaDeComando(argc, argv, opcoes.endereco);

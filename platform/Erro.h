@@ -17,7 +17,12 @@ private:
 // A statement the database refused; the text is the database's own message.
 class ErroBanco : public Erro {
 public:
-    using Erro::Erro;
+    explicit ErroBanco(const QString& mensagem, QString codigo = {}) : Erro(mensagem), codigo_(std::move(codigo)) {}
+    // The driver's native error code (SQLSTATE, SQLite result code); empty when not known.
+    const QString& codigo() const { return codigo_; }
+
+private:
+    QString codigo_;
 };
 
 // The text of any exception, for the error dialog and the batch output.

@@ -2,6 +2,7 @@
 
 #include "routing/LeituraArquivoRota.h"
 
+#include "platform/ErroSistema.h"
 #include "platform/banco/Consulta.h"
 #include "plugin/U_Rotinas.h"
 
@@ -63,6 +64,13 @@ const QString kSqlSituacaoPedido = QStringLiteral(
     "SELECT P.SITUACAO, R.SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO P "
     "LEFT JOIN ZERIX_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
     "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+// Locks the order's row (%1: the dialect's lock suffix) until the run's transaction ends. A second
+// import that routes the same order meanwhile waits here, and its check then sees the manifest
+// the first one linked the order to.
+const QString kSqlBloqueiaPedido =
+    QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM ZERIX_VEN.PEDIDO "
+                   "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA%1");
 
 // Key lists take plain numbers here (GravaClausulaIn's NUMERO column), prepared once per run.
 const QString kSqlGravaNaLista =
@@ -223,8 +231,20 @@ int RotaRomaneio::codigoVeiculo(const QString& placa, qint64 romaneio) {
     return 0;
 }
 
+void RotaRomaneio::bloqueiaPedido(qint64 pedido) {
+    const QString bloqueio = banco_.dialeto().bloqueiaLinhas();
+    if (bloqueio.isEmpty())
+        return; // one writing transaction at a time over the whole base
+    Consulta &trava = consulta(qBloqueiaPedido_, kSqlBloqueiaPedido.arg(bloqueio));
+    trava.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
+        .vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa_)
+        .executa();
+    temLinha(trava);
+}
+
 RotaRomaneio::SituacaoPedido RotaRomaneio::situacaoPedido(qint64 pedido) {
-    Consulta& busca = consulta(qSituacaoPedido_, kSqlSituacaoPedido);
+    bloqueiaPedido(pedido);
+    Consulta &busca = consulta(qSituacaoPedido_, kSqlSituacaoPedido);
     busca.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
         .vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa_)
         .executa();
@@ -389,17 +409,39 @@ void PontoSalvamento::executa(const QString& sql) const {
     }
 }
 
-QByteArray leArquivoRota(const QString& caminho) {
+QByteArray leArquivoRota(const QString &caminho) {
+    // A device (/dev/zero) reports size 0 and never ends, a pipe blocks the open itself.
+    const QFileInfo info(caminho);
+    if (info.exists() && !info.isFile())
+        throw Erro(kMensagemNaoEhArquivo);
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
-    if (arquivo.size() > kTamanhoMaximoArquivo)
-        throw Erro(QStringLiteral("O arquivo \"%1\" é grande demais para um arquivo de rotas (%2 bytes).")
-                       .arg(caminho)
-                       .arg(arquivo.size()));
-    QByteArray bytes = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
-        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
+        throw Erro(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
+                       .arg(caminho, DescricaoErroSistema(arquivo.errorString())));
+    // The limit counts what is read, in blocks: one buffer of the file's size, no doubling.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(qBound<qint64>(0, arquivo.size(), kTamanhoMaximoArquivo) + 1));
+    constexpr qint64 kBloco = 1 << 20;
+    while (true) {
+        const qsizetype lidos = bytes.size();
+        if (lidos > kTamanhoMaximoArquivo)
+            throw Erro(QStringLiteral(
+                           "O arquivo \"%1\" é grande demais para um arquivo de rotas (mais de %2 bytes).")
+                           .arg(caminho)
+                           .arg(kTamanhoMaximoArquivo));
+        // Within the room reserved for the size the file reported, then block by block.
+        const qint64 livre = bytes.capacity() - lidos;
+        const qint64 pedido = livre > 0 ? qMin(livre, kBloco) : kBloco;
+        bytes.resize(lidos + pedido);
+        const qint64 n = arquivo.read(bytes.data() + lidos, pedido);
+        if (n < 0)
+            throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                           .arg(caminho, DescricaoErroSistema(arquivo.errorString())));
+        bytes.resize(lidos + n);
+        if (n == 0)
+            break;
+    }
+    bytes.squeeze();
     return bytes;
 }
 

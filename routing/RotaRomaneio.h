@@ -114,7 +114,9 @@ private:
         std::optional<qint64> romaneio; // manifest the order is on
         bool canceladoOuReprovado = false;
     };
+    // The order's row locked, then read: the checks see what a concurrent import committed.
     SituacaoPedido situacaoPedido(qint64 pedido);
+    void bloqueiaPedido(qint64 pedido);
     bool recusa(const QString& placa, qint64 pedido, qint64 romaneio, const QString& descricao);
     bool naoEhDaEmpresa(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
     bool temRomaneio(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
@@ -134,7 +136,8 @@ private:
     std::optional<QString> usuario_;
 
     // Statements run once per order are prepared once per run.
-    std::unique_ptr<Consulta> qSituacaoPedido_, qGravaNaLista_, qInsereRoteirizado_, qVinculaPedido_, qListaChave_;
+    std::unique_ptr<Consulta> qBloqueiaPedido_, qSituacaoPedido_, qGravaNaLista_, qInsereRoteirizado_,
+        qVinculaPedido_, qListaChave_;
 };
 
 // A savepoint inside the run's transaction: statements whose failure the importer records as an
@@ -189,9 +192,12 @@ inline const QString kMensagemInconsistencias = QStringLiteral(
 inline const QString kMensagemFalhaImportacao =
     QStringLiteral("Não foi possível importar o arquivo. Ocorreu o seguinte erro: ");
 inline const QString kMensagemIdRoute = QStringLiteral("Atenção, todos os pedidos devem ter o mesmo idRoute.");
+inline const QString kMensagemNaoEhArquivo = QStringLiteral("O caminho informado não é um arquivo.");
 inline const QString kVeiculoNaoCadastrado = QStringLiteral("Veículo não cadastrado.");
 
-// Reads a whole route file; a file that cannot be read raises Erro with the reason.
+// Reads a whole route file; a file that cannot be read raises Erro with the reason. Only a regular
+// file is read (a device or a pipe is refused before it is opened), and never more than the size
+// limit, whatever the file system says the size is.
 QByteArray leArquivoRota(const QString& caminho);
 
 } // namespace zerix::rotas

@@ -1,6 +1,7 @@
 #include "routing/SaidaRemessa.h"
 
 #include "platform/Erro.h"
+#include "platform/ErroSistema.h"
 #include "platform/banco/Consulta.h"
 #include "platform/interacao/Interacao.h"
 #include "platform/texto/windows1252.h"
@@ -64,8 +65,22 @@ ArquivoTextoRemessa::ArquivoTextoRemessa(QString nome) : nome_(std::move(nome)) 
 
 ArquivoTextoRemessa::~ArquivoTextoRemessa() = default; // an unfinished temporary file is removed
 
-void ArquivoTextoRemessa::escreveLinha(const QString& linha) {
-    const QByteArray bytes = zerix::texto::paraWindows1252(linha) + QByteArrayLiteral("\r\n");
+QString SemCaracteresDeControle(QString texto) {
+    for (QChar &c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    return texto;
+}
+
+QString ValorDelimitado(const QString &valor) {
+    return QString(valor).replace(QLatin1Char(';'), QLatin1Char(' '));
+}
+
+void ArquivoTextoRemessa::escreveLinha(const QString &linha) {
+    const QByteArray bytes =
+        zerix::texto::paraWindows1252(SemCaracteresDeControle(linha)) + QByteArrayLiteral("\r\n");
     if (temporario_->write(bytes) != bytes.size())
         falha(QStringLiteral("gravar"));
 }
@@ -89,9 +104,9 @@ void ArquivoTextoRemessa::descarta() {
         QFile::remove(nome_);
 }
 
-void ArquivoTextoRemessa::falha(const QString& acao) const {
-    throw Erro(
-        QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(acao, nome_, temporario_->errorString()));
+void ArquivoTextoRemessa::falha(const QString &acao) const {
+    throw Erro(QStringLiteral("Não foi possível %1 o arquivo %2: %3")
+                   .arg(acao, nome_, DescricaoErroSistema(temporario_->errorString())));
 }
 
 AndamentoArquivo::AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total,

@@ -30,7 +30,16 @@ QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
 // (it would put the files at the file system's root).
 QString NomeArquivoRemessa(const BancoDados& banco, const QString& pasta, const QString& prefixo);
 
-// A routing file: lines in Windows-1252 ("?" for characters outside it), each ended by CR LF.
+// A text from the base as a line of a routing file may hold it: every control character (CR, LF,
+// TAB, ESC …) becomes a blank, so one record stays one physical line of its fixed width.
+QString SemCaracteresDeControle(QString texto);
+
+// A value of a ";"-separated routing file: a separator of its own would add fields to the line,
+// so it becomes a blank.
+QString ValorDelimitado(const QString &valor);
+
+// A routing file: lines in Windows-1252 ("?" for characters outside it, control characters as
+// blanks), each ended by CR LF.
 // It is written under a temporary name in the same folder and renamed only by conclui(), so a
 // failed run never leaves a partial file where the routing system looks; an existing file is
 // never replaced.

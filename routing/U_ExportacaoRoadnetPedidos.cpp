@@ -5,8 +5,8 @@
 
 namespace {
 
-QString texto(const Registro& registro, const QString& coluna) {
-    return TextoValor(registro.value(coluna));
+QString texto(const Registro &registro, const QString &coluna) {
+    return ValorDelimitado(TextoValor(registro.value(coluna)));
 }
 
 QString comVirgula(const Registro& registro, const QString& coluna) {

@@ -4,10 +4,11 @@
 #include "routing/TextoRemessa.h"
 #include "routing/U_ExportacaoPathFindProdutos.h"
 
-QString LinhaProdutoRoadnet(const Registro& produto) {
-    // Values as they are: neither filled to a width nor cleaned; the line ends with the separator.
-    return TextoValor(produto.value(QStringLiteral("CODIGO_PRODUTO"))) + QLatin1Char(';') +
-           TextoValor(produto.value(QStringLiteral("DESCRICAO"))) + QLatin1Char(';');
+QString LinhaProdutoRoadnet(const Registro &produto) {
+    // Values neither filled to a width nor cleaned, but without separators of their own; the line
+    // ends with the separator.
+    return ValorDelimitado(TextoValor(produto.value(QStringLiteral("CODIGO_PRODUTO")))) + QLatin1Char(';') +
+           ValorDelimitado(TextoValor(produto.value(QStringLiteral("DESCRICAO")))) + QLatin1Char(';');
 }
 
 ArquivoRemessa GravaRemessaProdutoRoadnet(const BancoDados& banco, int empresa, const QString& pasta,

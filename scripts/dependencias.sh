@@ -9,6 +9,7 @@ pacotes=(
   libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcpp-httplib-dev openssl
   libgtest-dev
   python3 python3-xlrd python3-openpyxl libfreexl-dev poppler-utils
+  dash
   qt6-translations-l10n
   # Programs the tests start besides these: localedef builds a pt_BR locale from the locales
   # package's sources; nm comes with build-essential's binutils; runuser with util-linux.

@@ -3,6 +3,19 @@
 #include "platform/Erro.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The database's text, or the user's text when the failure is about the base itself.
+[[noreturn]] void falha(const Dialeto &dialeto, const QSqlError &erro) {
+    const QString mensagem = dialeto.mensagemErro(erro.nativeErrorCode());
+    if (!mensagem.isEmpty())
+        throw ErroBanco(mensagem, erro.nativeErrorCode());
+    throw ErroBanco(erro.databaseText().isEmpty() ? erro.text() : erro.databaseText(), erro.nativeErrorCode());
+}
+
+} // namespace
 
 QSqlDatabase BancoDados::conexao() const {
     QSqlDatabase db = QSqlDatabase::database(nomeConexao_, false);
@@ -13,20 +26,27 @@ QSqlDatabase BancoDados::conexao() const {
 
 void BancoDados::iniciaTransacao() const {
     QSqlDatabase db = conexao();
-    if (!db.transaction())
-        throw ErroBanco(db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText());
+    const QString inicio = dialeto_.iniciaTransacao();
+    if (inicio.isEmpty()) {
+        if (!db.transaction())
+            falha(dialeto_, db.lastError());
+        return;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(inicio))
+        falha(dialeto_, query.lastError());
 }
 
 void BancoDados::confirma() const {
     QSqlDatabase db = conexao();
     if (!db.commit())
-        throw ErroBanco(db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText());
+        falha(dialeto_, db.lastError());
 }
 
 void BancoDados::desfaz() const {
     QSqlDatabase db = conexao();
     if (!db.rollback())
-        throw ErroBanco(db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText());
+        falha(dialeto_, db.lastError());
 }
 
 Transacao::Transacao(const BancoDados& banco) : banco_(banco) { banco_.iniciaTransacao(); }

@@ -74,8 +74,14 @@ QDateTime Consulta::lerDataHora(const QVariant& valor) {
 
 void Consulta::falha() const {
     const QSqlError erro = query_.lastError();
+    const QString mensagem = banco_.dialeto().mensagemErro(erro.nativeErrorCode());
+    if (!mensagem.isEmpty())
+        throw ErroBanco(mensagem, erro.nativeErrorCode());
     QString texto = erro.databaseText().trimmed();
     if (texto.isEmpty())
         texto = erro.text().trimmed();
-    throw ErroBanco(texto);
+    // A driver that failed without saying why reports "not an error" or nothing at all.
+    if (texto.isEmpty() || texto == QLatin1String("not an error") || texto == QLatin1String("Unknown error"))
+        texto = QStringLiteral("A base recusou o comando sem informar o motivo.");
+    throw ErroBanco(texto, erro.nativeErrorCode());
 }

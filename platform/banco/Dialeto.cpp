@@ -72,3 +72,69 @@ QString Dialeto::ativaPapel(const QString& papel) const {
         return QStringLiteral("SET ROLE %1").arg(papel.toLower());
     return {};
 }
+
+QString Dialeto::bloqueiaLinhas() const {
+    return tipo_ == TipoBanco::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString Dialeto::reservaChave() const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral(
+            "SELECT pg_try_advisory_lock(CAST(:CLASSE AS INTEGER), CAST(:CHAVE AS INTEGER))");
+    return {};
+}
+
+QString Dialeto::liberaChave() const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral("SELECT pg_advisory_unlock(CAST(:CLASSE AS INTEGER), CAST(:CHAVE AS INTEGER))");
+    return {};
+}
+
+QString Dialeto::iniciaTransacao() const {
+    return tipo_ == TipoBanco::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QString();
+}
+
+QString Dialeto::mensagemErro(const QString &codigoNativo) const {
+    static const QString emUso = QStringLiteral("A base está em uso por outra operação; tente novamente.");
+    static const QString somenteLeitura =
+        QStringLiteral("A base está somente para leitura; não foi possível gravar nela.");
+    static const QString discoCheio =
+        QStringLiteral("O disco da base está cheio; não foi possível gravar nela.");
+    if (tipo_ == TipoBanco::PostgreSQL) {
+        // SQLSTATE codes.
+        if (codigoNativo == QLatin1String("55P03") || codigoNativo == QLatin1String("40P01") ||
+            codigoNativo == QLatin1String("40001"))
+            return emUso;
+        if (codigoNativo == QLatin1String("25006"))
+            return somenteLeitura;
+        if (codigoNativo == QLatin1String("53100"))
+            return discoCheio;
+        if (codigoNativo == QLatin1String("57014"))
+            return QStringLiteral(
+                "A operação foi cancelada pela base (tempo limite excedido ou pedido de cancelamento).");
+        return {};
+    }
+    // SQLite result codes; the extended ones keep the primary code in their low byte.
+    bool ok = false;
+    const int codigo = codigoNativo.toInt(&ok) & 0xFF;
+    if (!ok)
+        return {};
+    switch (codigo) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return emUso;
+    case 8: // SQLITE_READONLY
+        return somenteLeitura;
+    case 13: // SQLITE_FULL
+        return discoCheio;
+    default:
+        return {};
+    }
+}
+
+bool Dialeto::tabelaInexistente(const QString &codigoNativo, const QString &texto) const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return codigoNativo == QLatin1String("42P01") || codigoNativo == QLatin1String("3F000");
+    // SQLITE_ERROR is every kind of error; the text tells which.
+    return texto.contains(QLatin1String("no such table"), Qt::CaseInsensitive);
+}

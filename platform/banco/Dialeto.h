@@ -49,6 +49,31 @@ public:
     // database has no such step.
     QString ativaPapel(const QString& papel) const;
 
+    // Statement that opens a transaction; empty: the driver's own. SQLite's takes the right to
+    // write at once (waiting for it up to the busy time-out), so that a transaction that has read
+    // never fails at its first write because another one writes.
+    QString iniciaTransacao() const;
+
+    // The user's text for a database failure that is about the base rather than the statement
+    // (busy, read-only, disk full, cancelled), from the driver's native error code; empty for
+    // any other.
+    QString mensagemErro(const QString &codigoNativo) const;
+
+    // Whether a failure says that a table or schema does not exist.
+    bool tabelaInexistente(const QString &codigoNativo, const QString &texto) const;
+
+    // Row locks and reservations between sessions. SQLite lets one transaction write at a time
+    // over the whole base (a transaction waits for that right as it begins), so it needs neither
+    // and these are empty there.
+    //
+    // Suffix that locks the rows a SELECT reads until the transaction ends (Oracle: FOR UPDATE).
+    QString bloqueiaLinhas() const;
+    // Statement that reserves the pair (:CLASSE, :CHAVE), two integers, for this session until it
+    // is released or the session ends, without waiting: one row, true when it was free.
+    QString reservaChave() const;
+    // Statement that releases such a reservation.
+    QString liberaChave() const;
+
 private:
     TipoBanco tipo_;
 };

@@ -20,7 +20,7 @@ QString textoCelula(const QVariant& valor) {
     case QMetaType::Double:
         return QString::number(valor.toDouble(), 'g', 15);
     default:
-        return valor.toString();
+        return textoVisivel(valor.toString());
     }
 }
 
@@ -82,7 +82,27 @@ TabelaSaida leTabela(Consulta& consulta) {
     return tabela;
 }
 
-QString tabelaAlinhada(const TabelaSaida& tabela) {
+QString textoVisivel(const QString &texto) {
+    QString visivel;
+    visivel.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            visivel += QStringLiteral("\\n");
+        else if (u == u'\r')
+            visivel += QStringLiteral("\\r");
+        else if (u == u'\t')
+            visivel += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            visivel += QStringLiteral("\\x") +
+                       QStringLiteral("%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            visivel += c;
+    }
+    return visivel;
+}
+
+QString tabelaAlinhada(const TabelaSaida &tabela) {
     QList<qsizetype> larguras;
     for (const QString& coluna : tabela.colunas)
         larguras.append(coluna.size());

@@ -20,5 +20,9 @@ class Consulta;
 // Reads every remaining row of a query; column names in upper case.
 TabelaSaida leTabela(Consulta& consulta);
 
-QString tabelaAlinhada(const TabelaSaida& tabela);
-std::string tabelaJson(const TabelaSaida& tabela);
+// The aligned table shows the control characters of a text escaped ("\n", "\t", "\x1B"): a value
+// from the base can neither break a row nor drive the terminal. The JSON keeps texts as they are.
+QString tabelaAlinhada(const TabelaSaida &tabela);
+// A text with its control characters escaped as the aligned table shows them.
+QString textoVisivel(const QString &texto);
+std::string tabelaJson(const TabelaSaida &tabela);

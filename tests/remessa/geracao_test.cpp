@@ -231,12 +231,15 @@ TEST_P(Geracao, RoteirizadorGravaArquivosIguaisAoEsperadoERegistraOsPedidos) {
     EXPECT_TRUE(clientesIntegrados().isEmpty());
 }
 
-TEST_P(Geracao, RoteirizadorSubstituiArquivoDoMesmoSegundoSemPerguntar) {
+// Two exports in the same second (another workstation's, say): the second file used to replace
+// the first, leaving the first run's orders pointing at a file that no longer held them.
+TEST_P(Geracao, RoteirizadorNaoSubstituiArquivoDoMesmoSegundo) {
     // Names for every second the run may take: whichever it gets is already there.
     const QDateTime agora = DataHoraServidor(banco());
+    QStringList antigos;
     for (int s = -2; s <= 20; ++s) {
-        QFile antigo(pasta_.filePath(
-            NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, agora.addSecs(s))));
+        antigos.append(NomeArquivoListaRemessa(TipoListaRemessa::PedidosRoteirizador, agora.addSecs(s)));
+        QFile antigo(pasta_.filePath(antigos.last()));
         ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
         antigo.write("antigo\r\n");
     }
@@ -249,8 +252,12 @@ TEST_P(Geracao, RoteirizadorSubstituiArquivoDoMesmoSegundoSemPerguntar) {
     const QStringList integrados = pedidosIntegrados();
     ASSERT_EQ(integrados.size(), 3);
     const QString nome = integrados[0].section(QLatin1Char('|'), 3);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^PED\\d{8}(_\\d{6})?_1\\.txt$")).match(nome).hasMatch())
+        << nome.toStdString();
     EXPECT_EQ(conteudoArquivo(pasta_.filePath(nome)),
               arquivoEsperado(QStringLiteral("roteirizador_pedidos.txt")));
+    for (const QString &antigo : antigos)
+        EXPECT_EQ(conteudoArquivo(pasta_.filePath(antigo)), QByteArray("antigo\r\n")) << antigo.toStdString();
     EXPECT_EQ(interacao_.mensagens().size(), 2); // the generation question and the success message
 }
 
@@ -271,8 +278,9 @@ TEST_P(Geracao, RoteirizadorQueNaoConsegueGravarFalhaSemRegistrarNada) {
     EXPECT_FALSE(progresso_.visivel());
 }
 
-// An order that cannot be recorded (no number) after the file went out: none of the file's orders
-// is recorded, the lists are refreshed all the same, the error reaches the caller.
+// An order that cannot be recorded (no number) after the file was written: none of the file's
+// orders is recorded, the files are removed, the lists are refreshed all the same, the error
+// reaches the caller.
 TEST_P(Geracao, FalhaAoRegistrarNaoDeixaRegistroParcialEAtualizaAsListas) {
     interacao_.defineRespostaPadrao(true);
     ConsoleRemessa c = console(1);
@@ -284,7 +292,9 @@ TEST_P(Geracao, FalhaAoRegistrarNaoDeixaRegistroParcialEAtualizaAsListas) {
     EXPECT_TRUE(pedidosIntegrados().isEmpty());
     EXPECT_EQ(atualizacoes_, 1);
     EXPECT_FALSE(progresso_.visivel());
-    EXPECT_EQ(arquivos(pasta_.path(), QStringLiteral("PED*")).size(), 1);
+    // The run takes its files back: the router must not get orders the base does not record.
+    EXPECT_EQ(arquivos(pasta_.path(), QStringLiteral("PED*")), QStringList());
+    EXPECT_EQ(arquivos(pasta_.path(), QStringLiteral("CLI*")), QStringList());
 }
 
 // ---------------------------------------------------------------------------------------------
