@@ -212,6 +212,9 @@ int LoteRetorno(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& ar
         ProgressoMudo progresso;
         TelaLote tela;
         const ResultadoRetorno resultado = ProcessaRetorno(banco, selecao, parametros, comArquivo, progresso, tela);
+        // Visilog with no active route in the period: the run ended, there was nothing to import.
+        if (resultado.desfecho == DesfechoRetorno::SemRotas)
+            return kSucesso;
         if (resultado.desfecho != DesfechoRetorno::Importado)
             return kFalha;
         escreve(QStringLiteral("RETORNO: %1\n").arg(resultado.resultado));

@@ -20,7 +20,7 @@ bool caractereXmlValido(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void exigeTextoXml(const QString &nome, const QString &valor) {
+void exigeTextoXml(const QString& nome, const QString& valor) {
     for (qsizetype i = 0; i < valor.size(); ++i) {
         const QChar c = valor.at(i);
         char32_t ponto = c.unicode();
@@ -39,11 +39,22 @@ void exigeTextoXml(const QString &nome, const QString &valor) {
     }
 }
 
-bool eh(const QXmlStreamReader &leitor, const QString &espaco, const QString &nome) {
+// Element text; a carriage return goes as a character reference, as a reader would otherwise
+// turn CR LF into LF.
+void escreveTexto(QXmlStreamWriter& escritor, const QString& valor) {
+    const QStringList partes = valor.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        if (i > 0)
+            escritor.writeEntityReference(QStringLiteral("#13"));
+        escritor.writeCharacters(partes[i]);
+    }
+}
+
+bool eh(const QXmlStreamReader& leitor, const QString& espaco, const QString& nome) {
     return leitor.namespaceUri() == espaco && leitor.name() == nome;
 }
 
-QString descricaoErroXml(const QXmlStreamReader &leitor) {
+QString descricaoErroXml(const QXmlStreamReader& leitor) {
     return QStringLiteral("XML inválido (linha %1, coluna %2: %3)")
         .arg(leitor.lineNumber())
         .arg(leitor.columnNumber())
@@ -52,7 +63,7 @@ QString descricaoErroXml(const QXmlStreamReader &leitor) {
 
 // Moves to the document's first element; false (with the reason) when there is none or the
 // document declares a type (and the entities it could declare): a SOAP message has none.
-bool primeiroElemento(QXmlStreamReader &leitor, QString &erro) {
+bool primeiroElemento(QXmlStreamReader& leitor, QString& erro) {
     while (!leitor.atEnd()) {
         leitor.readNext();
         if (leitor.tokenType() == QXmlStreamReader::DTD) {
@@ -67,14 +78,14 @@ bool primeiroElemento(QXmlStreamReader &leitor, QString &erro) {
 }
 
 // The rest of the document must be well formed too, not only the part read.
-QString erroNoRestante(QXmlStreamReader &leitor) {
+QString erroNoRestante(QXmlStreamReader& leitor) {
     while (!leitor.atEnd() && !leitor.hasError())
         leitor.readNext();
     return leitor.hasError() ? descricaoErroXml(leitor) : QString();
 }
 
 // The faultstring of a SOAP 1.1 fault (the reader is on <soap:Fault>).
-QString textoFalha(QXmlStreamReader &leitor) {
+QString textoFalha(QXmlStreamReader& leitor) {
     QString codigo;
     QString texto;
     while (leitor.readNextStartElement()) {
@@ -91,7 +102,7 @@ QString textoFalha(QXmlStreamReader &leitor) {
 }
 
 // The result of <operacaoResponse> (the reader is on it).
-QString textoResultado(QXmlStreamReader &leitor, const QString &operacao) {
+QString textoResultado(QXmlStreamReader& leitor, const QString& operacao) {
     QString resultado;
     while (leitor.readNextStartElement()) {
         if (eh(leitor, kNamespaceVisilog, operacao + QStringLiteral("Result")))
@@ -108,7 +119,7 @@ QString textoResultado(QXmlStreamReader &leitor, const QString &operacao) {
 // destructor recurses that far.
 constexpr int kProfundidadeMaxima = 32;
 
-bool profundidadeAceitavel(const QByteArray &texto) {
+bool profundidadeAceitavel(const QByteArray& texto) {
     int profundidade = 0;
     bool emTexto = false;
     bool escapado = false;
@@ -135,7 +146,7 @@ bool profundidadeAceitavel(const QByteArray &texto) {
 // Integers beyond this do not survive a double (the database's NUMERIC travels as one).
 constexpr qint64 kMaiorInteiro = (1LL << 53) - 1;
 
-QString tipoJson(const Json &valor) {
+QString tipoJson(const Json& valor) {
     switch (valor.type()) {
     case Json::value_t::null:
         return QStringLiteral("nulo");
@@ -156,31 +167,31 @@ QString tipoJson(const Json &valor) {
 class Local {
 public:
     explicit Local(int rota) : texto_(QStringLiteral("rota %1").arg(rota)) {}
-    void codigo(const QString &codigo) {
+    void codigo(const QString& codigo) {
         if (!codigo.isEmpty())
             texto_ += QStringLiteral(" (ROT_CODROTA %1)").arg(codigo);
     }
     QString pedido(int pedido) const { return texto_ + QStringLiteral(", pedido %1").arg(pedido); }
-    const QString &texto() const { return texto_; }
+    const QString& texto() const { return texto_; }
 
 private:
     QString texto_;
 };
 
-[[noreturn]] void formaErrada(const QString &onde, const QString &detalhe) {
+[[noreturn]] void formaErrada(const QString& onde, const QString& detalhe) {
     throw ErroRotasVisilog(QStringLiteral("A resposta do serviço Visilog não tem a forma esperada (%1): %2.")
                                .arg(onde, detalhe));
 }
 
-const Json &exigeChave(const Json &objeto, const char *chave, const QString &onde) {
+const Json& exigeChave(const Json& objeto, const char* chave, const QString& onde) {
     const auto item = objeto.find(chave);
     if (item == objeto.end())
         formaErrada(onde, QStringLiteral("falta a chave %1").arg(QLatin1String(chave)));
     return *item;
 }
 
-qint64 inteiro(const Json &objeto, const char *chave, const QString &onde) {
-    const Json &valor = exigeChave(objeto, chave, onde);
+qint64 inteiro(const Json& objeto, const char* chave, const QString& onde) {
+    const Json& valor = exigeChave(objeto, chave, onde);
     std::optional<qint64> numero;
     if (valor.is_number_integer()) {
         // Unsigned values above the signed range come back as the unsigned kind.
@@ -209,13 +220,13 @@ qint64 inteiro(const Json &objeto, const char *chave, const QString &onde) {
     return *numero;
 }
 
-QString textoDe(const std::string &texto) {
+QString textoDe(const std::string& texto) {
     return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
 }
 
 // ROT_CODROTA: text or number, kept as the answer writes it.
-QString codigoRota(const Json &rota, const QString &onde) {
-    const Json &valor = exigeChave(rota, "ROT_CODROTA", onde);
+QString codigoRota(const Json& rota, const QString& onde) {
+    const Json& valor = exigeChave(rota, "ROT_CODROTA", onde);
     if (valor.is_string())
         return textoDe(valor.get<std::string>());
     if (valor.is_number())
@@ -224,8 +235,8 @@ QString codigoRota(const Json &rota, const QString &onde) {
                 QStringLiteral("ROT_CODROTA deveria ser um texto ou um número e é %1").arg(tipoJson(valor)));
 }
 
-QString placa(const Json &rota, const QString &onde) {
-    const Json &valor = exigeChave(rota, "ROT_PLACA", onde);
+QString placa(const Json& rota, const QString& onde) {
+    const Json& valor = exigeChave(rota, "ROT_PLACA", onde);
     if (valor.is_null())
         return {};
     if (!valor.is_string())
@@ -233,7 +244,7 @@ QString placa(const Json &rota, const QString &onde) {
     return textoDe(valor.get<std::string>());
 }
 
-QList<PedidoRotaVisilog> pedidos(const Json &rota, const Local &local) {
+QList<PedidoRotaVisilog> pedidos(const Json& rota, const Local& local) {
     QList<PedidoRotaVisilog> lidos;
     const auto lista = rota.find("ROT_LISTPED");
     if (lista == rota.end() || lista->is_null())
@@ -242,7 +253,7 @@ QList<PedidoRotaVisilog> pedidos(const Json &rota, const Local &local) {
         formaErrada(local.texto(),
                     QStringLiteral("ROT_LISTPED deveria ser uma lista e é %1").arg(tipoJson(*lista)));
     int numero = 0;
-    for (const Json &pedido : *lista) {
+    for (const Json& pedido : *lista) {
         const QString onde = local.pedido(++numero);
         if (!pedido.is_object())
             formaErrada(onde, QStringLiteral("o pedido deveria ser um objeto e é %1").arg(tipoJson(pedido)));
@@ -257,8 +268,8 @@ QList<PedidoRotaVisilog> pedidos(const Json &rota, const Local &local) {
 
 } // namespace
 
-QByteArray envelopeSoap(const ChamadaSoap &chamada) {
-    for (const auto &[nome, valor] : chamada.parametros)
+QByteArray envelopeSoap(const ChamadaSoap& chamada) {
+    for (const auto& [nome, valor] : chamada.parametros)
         exigeTextoXml(nome, valor);
     QByteArray corpo;
     QXmlStreamWriter escritor(&corpo);
@@ -266,10 +277,14 @@ QByteArray envelopeSoap(const ChamadaSoap &chamada) {
     escritor.writeNamespace(kNamespaceEnvelope, QStringLiteral("soap"));
     escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Envelope"));
     escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Body"));
+    // Declared while the operation's start tag is open, so that it lands there (not on Body).
+    escritor.writeStartElement(chamada.operacao);
     escritor.writeDefaultNamespace(kNamespaceVisilog);
-    escritor.writeStartElement(kNamespaceVisilog, chamada.operacao);
-    for (const auto &[nome, valor] : chamada.parametros)
-        escritor.writeTextElement(kNamespaceVisilog, nome, valor);
+    for (const auto& [nome, valor] : chamada.parametros) {
+        escritor.writeStartElement(kNamespaceVisilog, nome);
+        escreveTexto(escritor, valor);
+        escritor.writeEndElement();
+    }
     escritor.writeEndDocument();
     if (escritor.hasError())
         throw ErroServicoVisilog(
@@ -277,12 +292,16 @@ QByteArray envelopeSoap(const ChamadaSoap &chamada) {
     return corpo;
 }
 
-QByteArray acaoSoap(const QString &operacao) {
+QByteArray acaoSoap(const QString& operacao) {
     return '"' + (kNamespaceVisilog + operacao).toUtf8() + '"';
 }
 
-RespostaSoap interpretaRespostaSoap(const QByteArray &corpo, const QString &operacao) {
+RespostaSoap interpretaRespostaSoap(const QByteArray& corpo, const QString& operacao) {
     RespostaSoap resposta;
+    if (corpo.trimmed().isEmpty()) {
+        resposta.erroLeitura = QStringLiteral("resposta vazia");
+        return resposta;
+    }
     QXmlStreamReader leitor(corpo);
     if (!primeiroElemento(leitor, resposta.erroLeitura))
         return resposta;
@@ -311,9 +330,9 @@ RespostaSoap interpretaRespostaSoap(const QByteArray &corpo, const QString &oper
     return resposta;
 }
 
-QString leRespostaSoap(const QByteArray &corpo, const QString &operacao) {
+QString leRespostaSoap(const QByteArray& corpo, const QString& operacao) {
     const RespostaSoap resposta = interpretaRespostaSoap(corpo, operacao);
-    auto inesperada = [&](const QString &detalhe) {
+    auto inesperada = [&](const QString& detalhe) {
         return ErroServicoVisilog(
             QStringLiteral("A resposta do serviço Visilog à operação %1 não pôde ser lida: %2")
                 .arg(operacao, detalhe));
@@ -328,7 +347,7 @@ QString leRespostaSoap(const QByteArray &corpo, const QString &operacao) {
     return resposta.resultado;
 }
 
-ChamadaSoap leChamadaSoap(const QByteArray &corpo) {
+ChamadaSoap leChamadaSoap(const QByteArray& corpo) {
     QXmlStreamReader leitor(corpo);
     QString erro;
     ChamadaSoap chamada;
@@ -367,7 +386,7 @@ ChamadaSoap leChamadaSoap(const QByteArray &corpo) {
     return chamada;
 }
 
-QList<RotaVisilog> leRotasVisilog(const QString &json) {
+QList<RotaVisilog> leRotasVisilog(const QString& json) {
     const QByteArray bytes = json.toUtf8();
     if (!profundidadeAceitavel(bytes))
         throw RespostaNaoEhListaVisilog(
@@ -383,7 +402,7 @@ QList<RotaVisilog> leRotasVisilog(const QString &json) {
                 .arg(tipoJson(documento)));
     QList<RotaVisilog> rotas;
     int numero = 0;
-    for (const Json &objeto : documento) {
+    for (const Json& objeto : documento) {
         Local local(++numero);
         if (!objeto.is_object())
             formaErrada(local.texto(),
@@ -398,7 +417,7 @@ QList<RotaVisilog> leRotasVisilog(const QString &json) {
     return rotas;
 }
 
-qint64 ordemCarregamentoVisilog(const RotaVisilog &rota, const PedidoRotaVisilog &pedido) {
+qint64 ordemCarregamentoVisilog(const RotaVisilog& rota, const PedidoRotaVisilog& pedido) {
     return static_cast<qint64>(rota.pedidos.size()) - pedido.sequenciaRota + 1;
 }
 

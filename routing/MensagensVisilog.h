@@ -38,9 +38,9 @@ struct ChamadaSoap {
 
 // The request envelope of a call (UTF-8, every value escaped). A value holding a character XML
 // 1.0 cannot carry raises ErroServicoVisilog.
-QByteArray envelopeSoap(const ChamadaSoap &chamada);
+QByteArray envelopeSoap(const ChamadaSoap& chamada);
 // The SOAPAction header's value of an operation, quoted as SOAP 1.1 asks.
-QByteArray acaoSoap(const QString &operacao);
+QByteArray acaoSoap(const QString& operacao);
 
 // What a reply body holds.
 struct RespostaSoap {
@@ -50,14 +50,14 @@ struct RespostaSoap {
     QString falha;       // faultstring of a SOAP fault
     QString erroLeitura; // why the body could not be read (not XML, not an envelope...)
 };
-RespostaSoap interpretaRespostaSoap(const QByteArray &corpo, const QString &operacao);
+RespostaSoap interpretaRespostaSoap(const QByteArray& corpo, const QString& operacao);
 
 // The string result of the operation; a SOAP fault or any other body raises ErroServicoVisilog.
-QString leRespostaSoap(const QByteArray &corpo, const QString &operacao);
+QString leRespostaSoap(const QByteArray& corpo, const QString& operacao);
 
 // The call an envelope carries (the simulated service reads requests with it); an envelope that
 // is not one call of the namespace raises ErroServicoVisilog.
-ChamadaSoap leChamadaSoap(const QByteArray &corpo);
+ChamadaSoap leChamadaSoap(const QByteArray& corpo);
 
 // --- Routes answer (getRotasPer's result)
 
@@ -67,7 +67,7 @@ struct PedidoRotaVisilog {
     qint64 sequenciaRota = 0;    // PED_ROTA_SEQ: 1 = first delivery
     qint64 rotaVisilog = 0;      // PED_ROTA, stored as CODIGO_ROTA_VISILOG
 
-    bool operator==(const PedidoRotaVisilog &) const = default;
+    bool operator==(const PedidoRotaVisilog&) const = default;
 };
 
 // One route object.
@@ -76,7 +76,7 @@ struct RotaVisilog {
     QString codigoRota;               // ROT_CODROTA as text
     QList<PedidoRotaVisilog> pedidos; // ROT_LISTPED (absent or null: none)
 
-    bool operator==(const RotaVisilog &) const = default;
+    bool operator==(const RotaVisilog&) const = default;
 };
 
 // The answer has the wrong shape: the text names the route, the order and the key.
@@ -91,9 +91,9 @@ public:
 };
 
 // Reads the routes; raises RespostaNaoEhListaVisilog or ErroRotasVisilog.
-QList<RotaVisilog> leRotasVisilog(const QString &json);
+QList<RotaVisilog> leRotasVisilog(const QString& json);
 
 // Loading position of an order: the last delivery is loaded first.
-qint64 ordemCarregamentoVisilog(const RotaVisilog &rota, const PedidoRotaVisilog &pedido);
+qint64 ordemCarregamentoVisilog(const RotaVisilog& rota, const PedidoRotaVisilog& pedido);
 
 } // namespace zerix::visilog

@@ -38,10 +38,8 @@ const QString kSqlInsereRomaneio = QStringLiteral(
     "INSERT INTO ZERIX_VEN.ROMANEIO "
     "(SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, EXPORTACAO, TIPO_TRANSPORTE, EXPEDIDO, LIBERADO, VALOR_FRETE, "
     " LOCAL_EXPEDICAO, POSSUI_ROMANEIO_TRANSBORDO, CODIGO_MODALIDADE_FRETE, FRETE, DATA, DATA_SAIDA, "
-    " KM_FINAL, KM_INICIAL, VALE, SOBRA, EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, "
-    "NAO_POSSUI_BO, "
-    " NAO_POSSUI_CHEQUE, PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, "
-    "USUARIO_VISTO, "
+    " KM_FINAL, KM_INICIAL, VALE, SOBRA, EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, NAO_POSSUI_BO, "
+    " NAO_POSSUI_CHEQUE, PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, USUARIO_VISTO, "
     " CODIGO_VEICULO, VALOR_PEDAGIO, ID_RETORNO_ROTEIRIZADOR) "
     "VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, 0, 'PR', 0, 1, 0, "
     " 'L', 0, :CODIGO_MODALIDADE_FRETE, 'E', %1, %1, "
@@ -50,29 +48,28 @@ const QString kSqlInsereRomaneio = QStringLiteral(
     " :CODIGO_VEICULO, :VALOR_PEDAGIO, :ID_RETORNO_ROTEIRIZADOR)");
 
 // The vehicle's plate goes through the same normalisation as the file's (normalizaPlaca).
-const QString kSqlVeiculoPorPlaca =
-    QStringLiteral("SELECT E.CODIGO_EQUIPAMENTO FROM ZERIX_FRO.EQUIPAMENTO E "
-                   "LEFT JOIN ZERIX_FIS.BEM B ON B.ID_BEM = E.ID_BEM "
-                   "LEFT JOIN ZERIX_FRO.MODELO M ON M.CODIGO_MODELO = E.CODIGO_MODELO "
-                   "WHERE E.ATIVO_INATIVO = 'A' AND %1 = :PLACA "
-                   "ORDER BY E.CODIGO_EQUIPAMENTO LIMIT 1");
+const QString kSqlVeiculoPorPlaca = QStringLiteral(
+    "SELECT E.CODIGO_EQUIPAMENTO FROM ZERIX_FRO.EQUIPAMENTO E "
+    "LEFT JOIN ZERIX_FIS.BEM B ON B.ID_BEM = E.ID_BEM "
+    "LEFT JOIN ZERIX_FRO.MODELO M ON M.CODIGO_MODELO = E.CODIGO_MODELO "
+    "WHERE E.ATIVO_INATIVO = 'A' AND %1 = :PLACA "
+    "ORDER BY E.CODIGO_EQUIPAMENTO LIMIT 1");
 const QString kPlacaSemBrancos = QStringLiteral("REPLACE(E.NUMERO_PLACA, ' ', '')");
-const QString kPlacaSemBrancosNemHifens =
-    QStringLiteral("REPLACE(REPLACE(E.NUMERO_PLACA, '-', ''), ' ', '')");
+const QString kPlacaSemBrancosNemHifens = QStringLiteral("REPLACE(REPLACE(E.NUMERO_PLACA, '-', ''), ' ', '')");
 
 // What the three order checks look at, in one read: whether the order is the company's, the
 // manifest it is on (when that manifest exists) and its state.
-const QString kSqlSituacaoPedido =
-    QStringLiteral("SELECT P.SITUACAO, R.SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO P "
-                   "LEFT JOIN ZERIX_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
-                   "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+const QString kSqlSituacaoPedido = QStringLiteral(
+    "SELECT P.SITUACAO, R.SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO P "
+    "LEFT JOIN ZERIX_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
+    "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
 // Key lists take plain numbers here (GravaClausulaIn's NUMERO column), prepared once per run.
 const QString kSqlGravaNaLista =
     QStringLiteral("INSERT INTO ZERIX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)");
 
-const QString kSqlLimpaInconsistenciaPedido = QStringLiteral(
-    "DELETE FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+const QString kSqlLimpaInconsistenciaPedido =
+    QStringLiteral("DELETE FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
 
 const QString kSqlInsereRoteirizado = QStringLiteral(
     "INSERT INTO ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO "
@@ -98,14 +95,13 @@ const QString kSqlVinculaPedido = QStringLiteral(
     " ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO, "
     " ORDEM_ENTREGA = CASE WHEN :GRAVA_ORDEM_ENTREGA = 1 THEN :ORDEM_ENTREGA ELSE ORDEM_ENTREGA END, "
     " ROTA_MONITORAMENTO_ID = CASE WHEN :GRAVA_ROTA = 1 THEN :ROTA_ID ELSE ROTA_MONITORAMENTO_ID END, "
-    " ROTA_MONITORAMENTO_CODIGO = CASE WHEN :GRAVA_ROTA = 1 THEN :ROTA_CODIGO ELSE ROTA_MONITORAMENTO_CODIGO "
-    "END, "
+    " ROTA_MONITORAMENTO_CODIGO = CASE WHEN :GRAVA_ROTA = 1 THEN :ROTA_CODIGO ELSE ROTA_MONITORAMENTO_CODIGO END, "
     " ROTA_MONITORAMENTO_POI = CASE WHEN :GRAVA_ROTA = 1 THEN :ROTA_POI ELSE ROTA_MONITORAMENTO_POI END "
     "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
-const QString kSqlGravaArquivo =
-    QStringLiteral("UPDATE ZERIX_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :ARQUIVO "
-                   "WHERE ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR");
+const QString kSqlGravaArquivo = QStringLiteral(
+    "UPDATE ZERIX_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :ARQUIVO "
+    "WHERE ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR");
 
 const QString kSqlListaChave =
     QStringLiteral("SELECT NUMERO FROM ZERIX.CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY NUMERO");
@@ -116,16 +112,14 @@ const QString kSequenciaRomaneio = QStringLiteral("ZERIX_VEN.SQ_ROMANEIO");
 const QString kSequenciaRoteirizado = QStringLiteral("ZERIX_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO");
 const QString kSequenciaInconsistencia = QStringLiteral("ZERIX_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON");
 
-qint64 proximo(const BancoDados &banco, const QString &sequencia) {
+qint64 proximo(const BancoDados& banco, const QString& sequencia) {
     return qRound64(ProximoSequencial(banco, sequencia));
 }
 
 // Null of a numeric column.
-QVariant nuloNumerico() {
-    return QVariant(QMetaType(QMetaType::Double));
-}
+QVariant nuloNumerico() { return QVariant(QMetaType(QMetaType::Double)); }
 
-bool temLinha(Consulta &consulta) {
+bool temLinha(Consulta& consulta) {
     const bool tem = consulta.proxima();
     while (consulta.proxima()) {
     }
@@ -134,7 +128,7 @@ bool temLinha(Consulta &consulta) {
 
 } // namespace
 
-QString normalizaPlaca(const QString &placa, NormalizacaoPlaca normalizacao) {
+QString normalizaPlaca(const QString& placa, NormalizacaoPlaca normalizacao) {
     QString normal = normalizacao == NormalizacaoPlaca::HifensEBrancos ? placa : placa.trimmed();
     normal.remove(QLatin1Char(' '));
     if (normalizacao != NormalizacaoPlaca::SemBrancos)
@@ -142,16 +136,15 @@ QString normalizaPlaca(const QString &placa, NormalizacaoPlaca normalizacao) {
     return normal;
 }
 
-ParametrosImportacao leParametrosImportacao(const BancoDados &banco, int codigoEmpresa,
-                                            const OpcoesImportacaoRotas &opcoes) {
+ParametrosImportacao leParametrosImportacao(const BancoDados& banco, int codigoEmpresa,
+                                            const OpcoesImportacaoRotas& opcoes) {
     ParametrosImportacao parametros;
     Consulta consulta(banco, kSqlParametros);
     consulta.vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa).executa();
     if (consulta.proxima()) {
         parametros.fretePadrao = consulta.texto(QStringLiteral("FRETE_PADRAO"));
         parametros.idTipoDespesaPedagio = consulta.numero(QStringLiteral("ID_TIPO_DESPESA_PEDAGIO"));
-        parametros.atualizaCoordenadas =
-            qRound(consulta.numero(QStringLiteral("ATUALIZAR_COORDENADAS_CLIENTE"))) == 1;
+        parametros.atualizaCoordenadas = qRound(consulta.numero(QStringLiteral("ATUALIZAR_COORDENADAS_CLIENTE"))) == 1;
         if (!consulta.nulo(QStringLiteral("ID_CATEGORIA_VIAGEM")))
             parametros.idCategoriaViagem = consulta.numero(QStringLiteral("ID_CATEGORIA_VIAGEM"));
     }
@@ -162,20 +155,20 @@ ParametrosImportacao leParametrosImportacao(const BancoDados &banco, int codigoE
     return parametros;
 }
 
-RotaRomaneio::RotaRomaneio(const BancoDados &banco, int codigoEmpresa, NormalizacaoPlaca normalizacao,
+RotaRomaneio::RotaRomaneio(const BancoDados& banco, int codigoEmpresa, NormalizacaoPlaca normalizacao,
                            QString fretePadrao)
     : banco_(banco), codigoEmpresa_(codigoEmpresa), normalizacao_(normalizacao),
       fretePadrao_(std::move(fretePadrao)) {}
 
 RotaRomaneio::~RotaRomaneio() = default;
 
-Consulta &RotaRomaneio::consulta(std::unique_ptr<Consulta> &guardada, const QString &sql) {
+Consulta& RotaRomaneio::consulta(std::unique_ptr<Consulta>& guardada, const QString& sql) {
     if (!guardada)
         guardada = std::make_unique<Consulta>(banco_, sql);
     return *guardada;
 }
 
-const QString &RotaRomaneio::usuario() {
+const QString& RotaRomaneio::usuario() {
     if (!usuario_)
         usuario_ = UsuarioBanco(banco_);
     return *usuario_;
@@ -188,7 +181,7 @@ void RotaRomaneio::registraNaLista(int chave, qint64 valor) {
         .executa();
 }
 
-qint64 RotaRomaneio::iniciaRetorno(const QString &nomeArquivo) {
+qint64 RotaRomaneio::iniciaRetorno(const QString& nomeArquivo) {
     LimpaClausulaIn(banco_, kChaveInconsistencias);
     if (!naBase_)
         LimpaClausulaIn(banco_, kChaveRomaneios);
@@ -202,8 +195,7 @@ qint64 RotaRomaneio::iniciaRetorno(const QString &nomeArquivo) {
     return idRetorno_;
 }
 
-const RotaRomaneio::Romaneio &RotaRomaneio::abreRomaneio(const QString &placa, double km,
-                                                         double valorPedagio) {
+const RotaRomaneio::Romaneio& RotaRomaneio::abreRomaneio(const QString& placa, double km, double valorPedagio) {
     LimpaClausulaIn(banco_, kChavePedidosDaRota);
     romaneio_ = Romaneio{};
     romaneio_.sequencial = proximo(banco_, kSequenciaRomaneio);
@@ -226,7 +218,7 @@ const RotaRomaneio::Romaneio &RotaRomaneio::abreRomaneio(const QString &placa, d
     return romaneio_;
 }
 
-int RotaRomaneio::codigoVeiculo(const QString &placa, qint64 romaneio) {
+int RotaRomaneio::codigoVeiculo(const QString& placa, qint64 romaneio) {
     const QString normal = normalizaPlaca(placa, normalizacao_);
     if (!normal.isEmpty()) {
         const QString expressao =
@@ -241,7 +233,7 @@ int RotaRomaneio::codigoVeiculo(const QString &placa, qint64 romaneio) {
 }
 
 RotaRomaneio::SituacaoPedido RotaRomaneio::situacaoPedido(qint64 pedido) {
-    Consulta &busca = consulta(qSituacaoPedido_, kSqlSituacaoPedido);
+    Consulta& busca = consulta(qSituacaoPedido_, kSqlSituacaoPedido);
     busca.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
         .vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa_)
         .executa();
@@ -257,43 +249,39 @@ RotaRomaneio::SituacaoPedido RotaRomaneio::situacaoPedido(qint64 pedido) {
     return situacao;
 }
 
-bool RotaRomaneio::recusa(const QString &placa, qint64 pedido, qint64 romaneio, const QString &descricao) {
+bool RotaRomaneio::recusa(const QString& placa, qint64 pedido, qint64 romaneio, const QString& descricao) {
     limpaInconsistenciaPedido(pedido, romaneio);
     registraInconsistencia(romaneio, pedido, descricao, placa);
     return true;
 }
 
-bool RotaRomaneio::naoEhDaEmpresa(const SituacaoPedido &s, const QString &placa, qint64 pedido,
-                                  qint64 romaneio) {
-    return !s.daEmpresa &&
-           recusa(placa, pedido, romaneio, QStringLiteral("O pedido não é da empresa selecionada."));
+bool RotaRomaneio::naoEhDaEmpresa(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio) {
+    return !s.daEmpresa && recusa(placa, pedido, romaneio, QStringLiteral("O pedido não é da empresa selecionada."));
 }
 
-bool RotaRomaneio::temRomaneio(const SituacaoPedido &s, const QString &placa, qint64 pedido,
-                               qint64 romaneio) {
+bool RotaRomaneio::temRomaneio(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio) {
     return s.romaneio &&
-           recusa(placa, pedido, romaneio,
-                  QStringLiteral("O pedido já está vinculado ao romaneio %1.").arg(*s.romaneio));
+           recusa(placa, pedido, romaneio, QStringLiteral("O pedido já está vinculado ao romaneio %1.").arg(*s.romaneio));
 }
 
-bool RotaRomaneio::cancelado(const SituacaoPedido &s, const QString &placa, qint64 pedido, qint64 romaneio) {
+bool RotaRomaneio::cancelado(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio) {
     return s.canceladoOuReprovado &&
            recusa(placa, pedido, romaneio, QStringLiteral("O pedido está cancelado ou reprovado."));
 }
 
-bool RotaRomaneio::pedidoNaoEhEmpresaCorrente(const QString &placa, qint64 pedido, qint64 romaneio) {
+bool RotaRomaneio::pedidoNaoEhEmpresaCorrente(const QString& placa, qint64 pedido, qint64 romaneio) {
     return naoEhDaEmpresa(situacaoPedido(pedido), placa, pedido, romaneio);
 }
 
-bool RotaRomaneio::pedidoTemRomaneio(const QString &placa, qint64 pedido, qint64 romaneio) {
+bool RotaRomaneio::pedidoTemRomaneio(const QString& placa, qint64 pedido, qint64 romaneio) {
     return temRomaneio(situacaoPedido(pedido), placa, pedido, romaneio);
 }
 
-bool RotaRomaneio::pedidoCancelado(const QString &placa, qint64 pedido, qint64 romaneio) {
+bool RotaRomaneio::pedidoCancelado(const QString& placa, qint64 pedido, qint64 romaneio) {
     return cancelado(situacaoPedido(pedido), placa, pedido, romaneio);
 }
 
-bool RotaRomaneio::pedidoRecusado(const QString &placa, qint64 pedido, qint64 romaneio) {
+bool RotaRomaneio::pedidoRecusado(const QString& placa, qint64 pedido, qint64 romaneio) {
     // One read serves the three checks; they are still applied in their order.
     const SituacaoPedido situacao = situacaoPedido(pedido);
     const bool recusado = naoEhDaEmpresa(situacao, placa, pedido, romaneio) ||
@@ -305,12 +293,11 @@ bool RotaRomaneio::pedidoRecusado(const QString &placa, qint64 pedido, qint64 ro
 }
 
 void RotaRomaneio::limpaInconsistenciaPedido(qint64 pedido, qint64 /*romaneio*/) {
-    Consulta::executa(banco_, kSqlLimpaInconsistenciaPedido,
-                      {{QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido}});
+    Consulta::executa(banco_, kSqlLimpaInconsistenciaPedido, {{QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido}});
 }
 
-void RotaRomaneio::registraInconsistencia(qint64 romaneio, qint64 pedido, const QString &descricao,
-                                          const QString &placa) {
+void RotaRomaneio::registraInconsistencia(qint64 romaneio, qint64 pedido, const QString& descricao,
+                                          const QString& placa) {
     InconsistenciaRota inconsistencia;
     inconsistencia.idInconsistencia = proximo(banco_, kSequenciaInconsistencia);
     inconsistencia.sequencialRomaneio = romaneio;
@@ -333,10 +320,9 @@ void RotaRomaneio::registraInconsistencia(qint64 romaneio, qint64 pedido, const 
     registraNaLista(kChaveInconsistencias, inconsistencia.idInconsistencia);
 }
 
-void RotaRomaneio::vinculaPedido(const PedidoRoteirizado &pedido, qint64 romaneio) {
-    const Dialeto &dialeto = banco_.dialeto();
-    Consulta &insere =
-        consulta(qInsereRoteirizado_, kSqlInsereRoteirizado.arg(dialeto.proximoValor(kSequenciaRoteirizado)));
+void RotaRomaneio::vinculaPedido(const PedidoRoteirizado& pedido, qint64 romaneio) {
+    const Dialeto& dialeto = banco_.dialeto();
+    Consulta& insere = consulta(qInsereRoteirizado_, kSqlInsereRoteirizado.arg(dialeto.proximoValor(kSequenciaRoteirizado)));
     insere.vincula(QStringLiteral(":ID_RETORNO_ROTEIRIZADOR"), idRetorno_)
         .vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa_)
         .vincula(QStringLiteral(":PLACA"), pedido.placa)
@@ -348,7 +334,7 @@ void RotaRomaneio::vinculaPedido(const PedidoRoteirizado &pedido, qint64 romanei
 
     const bool gravaRota = pedido.monitoramento.has_value();
     const RotaMonitoramento rota = pedido.monitoramento.value_or(RotaMonitoramento{});
-    Consulta &vincula = consulta(qVinculaPedido_, kSqlVinculaPedido.arg(dialeto.dataHoraServidor()));
+    Consulta& vincula = consulta(qVinculaPedido_, kSqlVinculaPedido.arg(dialeto.dataHoraServidor()));
     vincula.vincula(QStringLiteral(":SEQUENCIAL_ROMANEIO"), romaneio)
         .vincula(QStringLiteral(":USUARIO"), usuario())
         .vincula(QStringLiteral(":ORDEM_CARREGAMENTO"), pedido.ordemCarregamento)
@@ -369,28 +355,25 @@ void RotaRomaneio::vinculaPedido(const PedidoRoteirizado &pedido, qint64 romanei
         registraNaLista(kChavePedidosDaRota, pedido.sequencialPedido);
 }
 
-void RotaRomaneio::gravaArquivo(const QByteArray &bytes) {
-    Consulta::executa(
-        banco_, kSqlGravaArquivo,
-        {{QStringLiteral(":ARQUIVO"), bytes}, {QStringLiteral(":ID_RETORNO_ROTEIRIZADOR"), idRetorno_}});
+void RotaRomaneio::gravaArquivo(const QByteArray& bytes) {
+    Consulta::executa(banco_, kSqlGravaArquivo,
+                      {{QStringLiteral(":ARQUIVO"), bytes}, {QStringLiteral(":ID_RETORNO_ROTEIRIZADOR"), idRetorno_}});
 }
 
 void RotaRomaneio::AjustaOrdemPedidos() {
     QList<qint64> romaneios;
     {
-        Consulta &lista = consulta(qListaChave_, kSqlListaChave);
+        Consulta& lista = consulta(qListaChave_, kSqlListaChave);
         lista.vincula(QStringLiteral(":CHAVE"), kChaveRomaneios).executa();
         while (lista.proxima())
             romaneios.append(qRound64(lista.numero(QStringLiteral("NUMERO"))));
     }
-    const QString sql =
-        banco_.dialeto().chamaProcedimento(kRotinaAjustaSequencia, QStringLiteral(":ROMANEIO"));
+    const QString sql = banco_.dialeto().chamaProcedimento(kRotinaAjustaSequencia, QStringLiteral(":ROMANEIO"));
     for (const qint64 romaneio : romaneios)
         Consulta::executa(banco_, sql, {{QStringLiteral(":ROMANEIO"), romaneio}});
 }
 
-PontoSalvamento::PontoSalvamento(const BancoDados &banco, QString nome)
-    : banco_(banco), nome_(std::move(nome)) {
+PontoSalvamento::PontoSalvamento(const BancoDados& banco, QString nome) : banco_(banco), nome_(std::move(nome)) {
     // The name is the program's constant; it goes into the statement text.
     static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!simples.match(nome_).hasMatch())
@@ -403,7 +386,7 @@ PontoSalvamento::~PontoSalvamento() {
         return;
     try {
         desfaz();
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         // The transaction itself will be rolled back by whoever sees the error that brought us here.
     }
 }
@@ -419,36 +402,32 @@ void PontoSalvamento::desfaz() {
     executa(QStringLiteral("RELEASE SAVEPOINT ") + nome_);
 }
 
-void PontoSalvamento::executa(const QString &sql) const {
+void PontoSalvamento::executa(const QString& sql) const {
     // Savepoint statements cannot be prepared on PostgreSQL; they carry no values.
     QSqlQuery query(banco_.conexao());
     if (!query.exec(sql)) {
         const QSqlError erro = query.lastError();
-        throw ErroBanco(erro.databaseText().trimmed().isEmpty() ? erro.text()
-                                                                : erro.databaseText().trimmed());
+        throw ErroBanco(erro.databaseText().trimmed().isEmpty() ? erro.text() : erro.databaseText().trimmed());
     }
 }
 
-QByteArray leArquivoRota(const QString &caminho) {
+QByteArray leArquivoRota(const QString& caminho) {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                       .arg(caminho, arquivo.errorString()));
+        throw Erro(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
     if (arquivo.size() > kTamanhoMaximoArquivo)
         throw Erro(QStringLiteral("O arquivo \"%1\" é grande demais para um arquivo de rotas (%2 bytes).")
                        .arg(caminho)
                        .arg(arquivo.size()));
     QByteArray bytes = arquivo.readAll();
     if (arquivo.error() != QFileDevice::NoError)
-        throw Erro(
-            QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
+        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
     return bytes;
 }
 
-ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados &banco, int codigoEmpresa,
-                                                const QString &caminho, NormalizacaoPlaca normalizacao,
-                                                Interacao &interacao, Progresso &progresso,
-                                                const EtapasImportacao &etapas) {
+ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados& banco, int codigoEmpresa, const QString& caminho,
+                                                NormalizacaoPlaca normalizacao, Interacao& interacao,
+                                                Progresso& progresso, const EtapasImportacao& etapas) {
     enum class Desfecho { Importado, Inconsistencias, IdRoute };
     ResultadoImportacaoRotas resultado;
     Desfecho desfecho = Desfecho::Importado;
@@ -464,8 +443,7 @@ ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados &banco, int cod
             const FimImportacao fim = etapas.importa(rota, parametros);
             resultado.inconsistencias = rota.inconsistencias();
             if (rota.erros() > 0) {
-                desfecho =
-                    fim == FimImportacao::IdRouteDivergente ? Desfecho::IdRoute : Desfecho::Inconsistencias;
+                desfecho = fim == FimImportacao::IdRouteDivergente ? Desfecho::IdRoute : Desfecho::Inconsistencias;
             } else {
                 // Stored in the same transaction: a run cut short leaves no half-finished return.
                 rota.gravaArquivo(bytes);
@@ -475,11 +453,11 @@ ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados &banco, int cod
         }
         if (desfecho == Desfecho::Importado)
             transacao.confirma();
-    } catch (const ArquivoRecusado &recusa) {
+    } catch (const ArquivoRecusado& recusa) {
         progresso.termina();
         interacao.informacao(recusa.mensagem());
         return ResultadoImportacaoRotas{-1, {}};
-    } catch (const std::exception &erro) {
+    } catch (const std::exception& erro) {
         progresso.termina();
         interacao.erro(kMensagemFalhaImportacao + mensagemDe(erro));
         return ResultadoImportacaoRotas{-1, {}};

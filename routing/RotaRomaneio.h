@@ -27,7 +27,7 @@ enum class NormalizacaoPlaca {
     HifensEBrancos,      // Visilog: every "-" and every blank removed, nothing else trimmed
 };
 
-QString normalizaPlaca(const QString &placa, NormalizacaoPlaca normalizacao);
+QString normalizaPlaca(const QString& placa, NormalizacaoPlaca normalizacao);
 
 // Monitoring route identifiers an order gets from the monitored PathFind layout.
 struct RotaMonitoramento {
@@ -54,18 +54,17 @@ struct ParametrosImportacao {
     std::optional<double> idCategoriaViagem; // ID_CATEGORIA_VIAGEM, nullopt when null
 };
 
-ParametrosImportacao leParametrosImportacao(const BancoDados &banco, int codigoEmpresa,
-                                            const OpcoesImportacaoRotas &opcoes);
+ParametrosImportacao leParametrosImportacao(const BancoDados& banco, int codigoEmpresa,
+                                            const OpcoesImportacaoRotas& opcoes);
 
 class RotaRomaneio {
 public:
-    RotaRomaneio(const BancoDados &banco, int codigoEmpresa, NormalizacaoPlaca normalizacao,
-                 QString fretePadrao);
+    RotaRomaneio(const BancoDados& banco, int codigoEmpresa, NormalizacaoPlaca normalizacao, QString fretePadrao);
     ~RotaRomaneio();
-    RotaRomaneio(const RotaRomaneio &) = delete;
-    RotaRomaneio &operator=(const RotaRomaneio &) = delete;
+    RotaRomaneio(const RotaRomaneio&) = delete;
+    RotaRomaneio& operator=(const RotaRomaneio&) = delete;
 
-    const BancoDados &banco() const { return banco_; }
+    const BancoDados& banco() const { return banco_; }
     int codigoEmpresa() const { return codigoEmpresa_; }
 
     // The web-service importer's way (Visilog): every inconsistency is inserted into
@@ -74,7 +73,7 @@ public:
     void gravaInconsistenciasNaBase() { naBase_ = true; }
 
     // The run's route return row (SITUACAO 'F'); empties key lists 1 and 2 (Visilog: 1) first.
-    qint64 iniciaRetorno(const QString &nomeArquivo);
+    qint64 iniciaRetorno(const QString& nomeArquivo);
     qint64 idRetorno() const { return idRetorno_; }
 
     // Opens a route: key list 3 emptied, next manifest number, vehicle looked up by plate (a
@@ -85,37 +84,36 @@ public:
         QString placa;
         int codigoVeiculo = 0;
     };
-    const Romaneio &abreRomaneio(const QString &placa, double km, double valorPedagio);
-    const Romaneio &romaneioAtual() const { return romaneio_; }
+    const Romaneio& abreRomaneio(const QString& placa, double km, double valorPedagio);
+    const Romaneio& romaneioAtual() const { return romaneio_; }
 
     // Vehicle code of the active vehicle with this plate; 0 (and "Veículo não cadastrado." with
     // order 0) when there is none.
-    int codigoVeiculo(const QString &placa, qint64 romaneio);
+    int codigoVeiculo(const QString& placa, qint64 romaneio);
 
     // The three order checks; each records its inconsistency when it fails.
-    bool pedidoNaoEhEmpresaCorrente(const QString &placa, qint64 pedido, qint64 romaneio);
-    bool pedidoTemRomaneio(const QString &placa, qint64 pedido, qint64 romaneio);
-    bool pedidoCancelado(const QString &placa, qint64 pedido, qint64 romaneio);
+    bool pedidoNaoEhEmpresaCorrente(const QString& placa, qint64 pedido, qint64 romaneio);
+    bool pedidoTemRomaneio(const QString& placa, qint64 pedido, qint64 romaneio);
+    bool pedidoCancelado(const QString& placa, qint64 pedido, qint64 romaneio);
     // The three in order, stopping at the first that fails; a failure counts one error.
-    bool pedidoRecusado(const QString &placa, qint64 pedido, qint64 romaneio);
+    bool pedidoRecusado(const QString& placa, qint64 pedido, qint64 romaneio);
 
     void limpaInconsistenciaPedido(qint64 pedido, qint64 romaneio);
-    void registraInconsistencia(qint64 romaneio, qint64 pedido, const QString &descricao,
-                                const QString &placa);
+    void registraInconsistencia(qint64 romaneio, qint64 pedido, const QString& descricao, const QString& placa);
 
     // Routed-order row, the order's link to the manifest, the order in key list 3.
-    void vinculaPedido(const PedidoRoteirizado &pedido, qint64 romaneio);
+    void vinculaPedido(const PedidoRoteirizado& pedido, qint64 romaneio);
 
     void contaErro() { ++erros_; }
     int erros() const { return erros_; }
-    const QList<InconsistenciaRota> &inconsistencias() const { return inconsistencias_; }
+    const QList<InconsistenciaRota>& inconsistencias() const { return inconsistencias_; }
 
     // End of a clean run: the file's bytes on the route return, the manifests' orders renumbered.
-    void gravaArquivo(const QByteArray &bytes);
+    void gravaArquivo(const QByteArray& bytes);
     void AjustaOrdemPedidos();
 
     // The user name stamped on rows, read once per run.
-    const QString &usuario();
+    const QString& usuario();
 
 private:
     struct SituacaoPedido {
@@ -124,13 +122,13 @@ private:
         bool canceladoOuReprovado = false;
     };
     SituacaoPedido situacaoPedido(qint64 pedido);
-    bool recusa(const QString &placa, qint64 pedido, qint64 romaneio, const QString &descricao);
-    bool naoEhDaEmpresa(const SituacaoPedido &s, const QString &placa, qint64 pedido, qint64 romaneio);
-    bool temRomaneio(const SituacaoPedido &s, const QString &placa, qint64 pedido, qint64 romaneio);
-    bool cancelado(const SituacaoPedido &s, const QString &placa, qint64 pedido, qint64 romaneio);
+    bool recusa(const QString& placa, qint64 pedido, qint64 romaneio, const QString& descricao);
+    bool naoEhDaEmpresa(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
+    bool temRomaneio(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
+    bool cancelado(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
 
     void registraNaLista(int chave, qint64 valor);
-    Consulta &consulta(std::unique_ptr<Consulta> &guardada, const QString &sql);
+    Consulta& consulta(std::unique_ptr<Consulta>& guardada, const QString& sql);
 
     BancoDados banco_;
     int codigoEmpresa_;
@@ -144,8 +142,8 @@ private:
     bool naBase_ = false;
 
     // Statements run once per order are prepared once per run.
-    std::unique_ptr<Consulta> qSituacaoPedido_, qGravaNaLista_, qInsereRoteirizado_, qVinculaPedido_,
-        qListaChave_, qInsereInconsistencia_;
+    std::unique_ptr<Consulta> qSituacaoPedido_, qGravaNaLista_, qInsereRoteirizado_, qVinculaPedido_, qListaChave_,
+        qInsereInconsistencia_;
 };
 
 // A savepoint inside the run's transaction: statements whose failure the importer records as an
@@ -153,15 +151,15 @@ private:
 // (PostgreSQL refuses every statement after an error until the savepoint is rolled back).
 class PontoSalvamento {
 public:
-    PontoSalvamento(const BancoDados &banco, QString nome);
+    PontoSalvamento(const BancoDados& banco, QString nome);
     ~PontoSalvamento();
-    PontoSalvamento(const PontoSalvamento &) = delete;
-    PontoSalvamento &operator=(const PontoSalvamento &) = delete;
+    PontoSalvamento(const PontoSalvamento&) = delete;
+    PontoSalvamento& operator=(const PontoSalvamento&) = delete;
     void libera();
     void desfaz();
 
 private:
-    void executa(const QString &sql) const;
+    void executa(const QString& sql) const;
 
     BancoDados banco_;
     QString nome_;
@@ -178,21 +176,20 @@ enum class FimImportacao {
 struct EtapasImportacao {
     // The file's bytes and the parse into records, before the transaction starts.
     std::function<QByteArray()> leBytes;
-    std::function<void(const QByteArray &)> interpreta;
+    std::function<void(const QByteArray&)> interpreta;
     // Reads the company's parameters (inside the run's error handling).
     std::function<ParametrosImportacao()> parametros;
     // The routes of the file, inside the transaction.
-    std::function<FimImportacao(RotaRomaneio &, const ParametrosImportacao &)> importa;
+    std::function<FimImportacao(RotaRomaneio&, const ParametrosImportacao&)> importa;
 };
 
 // The run: one transaction for everything; errors counted -> rollback, message, 0; no error ->
 // file bytes stored, orders renumbered, commit, "Arquivo importado com sucesso!", the route
 // return key; an exception -> rollback, "Não foi possível importar o arquivo. Ocorreu o seguinte
 // erro: ...", -1.
-ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados &banco, int codigoEmpresa,
-                                                const QString &caminho, NormalizacaoPlaca normalizacao,
-                                                Interacao &interacao, Progresso &progresso,
-                                                const EtapasImportacao &etapas);
+ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados& banco, int codigoEmpresa, const QString& caminho,
+                                                NormalizacaoPlaca normalizacao, Interacao& interacao,
+                                                Progresso& progresso, const EtapasImportacao& etapas);
 
 // Outcome texts.
 inline const QString kMensagemImportado = QStringLiteral("Arquivo importado com sucesso!");
@@ -200,11 +197,10 @@ inline const QString kMensagemInconsistencias = QStringLiteral(
     "Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor verique.");
 inline const QString kMensagemFalhaImportacao =
     QStringLiteral("Não foi possível importar o arquivo. Ocorreu o seguinte erro: ");
-inline const QString kMensagemIdRoute =
-    QStringLiteral("Atenção, todos os pedidos devem ter o mesmo idRoute.");
+inline const QString kMensagemIdRoute = QStringLiteral("Atenção, todos os pedidos devem ter o mesmo idRoute.");
 inline const QString kVeiculoNaoCadastrado = QStringLiteral("Veículo não cadastrado.");
 
 // Reads a whole route file; a file that cannot be read raises Erro with the reason.
-QByteArray leArquivoRota(const QString &caminho);
+QByteArray leArquivoRota(const QString& caminho);
 
 } // namespace zerix::rotas

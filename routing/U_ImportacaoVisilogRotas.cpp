@@ -59,15 +59,15 @@ QVariant nuloNumerico() {
 
 class ImportadorVisilog {
 public:
-    ImportadorVisilog(RotaRomaneio &rota, const ParametrosImportacao &parametros, Interacao &interacao,
-                      Progresso &progresso)
+    ImportadorVisilog(RotaRomaneio& rota, const ParametrosImportacao& parametros, Interacao& interacao,
+                      Progresso& progresso)
         : rota_(rota), banco_(rota.banco()), parametros_(parametros), interacao_(interacao),
           progresso_(progresso) {}
 
-    void importa(const QList<RotaVisilog> &rotas) {
+    void importa(const QList<RotaVisilog>& rotas) {
         progresso_.inicia(static_cast<int>(rotas.size()), QStringLiteral("Importando rotas Visilog..."));
         int numero = 0;
-        for (const RotaVisilog &rota : rotas) {
+        for (const RotaVisilog& rota : rotas) {
             importaRota(rota);
             ++numero;
             progresso_.avanca(
@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    void importaRota(const RotaVisilog &rota) {
+    void importaRota(const RotaVisilog& rota) {
         // The number is taken even when the route is refused.
         const qint64 romaneio = qRound64(ProximoSequencial(banco_, kSequenciaRomaneio));
         if (rota.placa.isEmpty()) {
@@ -90,7 +90,7 @@ private:
         const int veiculo = rota_.codigoVeiculo(rota.placa, romaneio);
         insereRomaneio(romaneio, rota.placa, veiculo);
         int vinculados = 0;
-        for (const PedidoRotaVisilog &pedido : rota.pedidos)
+        for (const PedidoRotaVisilog& pedido : rota.pedidos)
             if (vincula(rota, pedido, romaneio))
                 ++vinculados;
         if (vinculados == 0)
@@ -98,7 +98,7 @@ private:
                               {{QStringLiteral(":SEQUENCIAL_ROMANEIO"), romaneio}});
     }
 
-    bool vincula(const RotaVisilog &rota, const PedidoRotaVisilog &pedido, qint64 romaneio) {
+    bool vincula(const RotaVisilog& rota, const PedidoRotaVisilog& pedido, qint64 romaneio) {
         if (rota_.pedidoRecusado(rota.placa, pedido.sequencialPedido, romaneio))
             return false;
         PedidoRoteirizado roteirizado;
@@ -120,7 +120,7 @@ private:
         return busca.valor(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"));
     }
 
-    void insereRomaneio(qint64 romaneio, const QString &placa, int veiculo) {
+    void insereRomaneio(qint64 romaneio, const QString& placa, int veiculo) {
         Consulta insere(banco_, kSqlInsereRomaneio.arg(banco_.dialeto().dataHoraServidor()));
         insere.vincula(QStringLiteral(":SEQUENCIAL_ROMANEIO"), romaneio)
             .vincula(QStringLiteral(":CODIGO_EMPRESA"), rota_.codigoEmpresa())
@@ -133,14 +133,14 @@ private:
             .executa();
     }
 
-    RotaRomaneio &rota_;
+    RotaRomaneio& rota_;
     BancoDados banco_;
-    const ParametrosImportacao &parametros_;
-    Interacao &interacao_;
-    Progresso &progresso_;
+    const ParametrosImportacao& parametros_;
+    Interacao& interacao_;
+    Progresso& progresso_;
 };
 
-ResultadoImportacaoRotas falhou(Interacao &interacao, Progresso &progresso, const QString &motivo) {
+ResultadoImportacaoRotas falhou(Interacao& interacao, Progresso& progresso, const QString& motivo) {
     progresso.termina();
     interacao.erro(kMensagemFalhaImportacao + motivo);
     return ResultadoImportacaoRotas{-1, {}};
@@ -152,7 +152,7 @@ ResultadoImportacaoRotas falhou(Interacao &interacao, Progresso &progresso, cons
 
 using namespace zerix::rotas;
 
-QList<InconsistenciaRota> inconsistenciasVisilog(const BancoDados &banco) {
+QList<InconsistenciaRota> inconsistenciasVisilog(const BancoDados& banco) {
     Consulta consulta(banco, kSqlInconsistenciasDaLista);
     consulta.vincula(QStringLiteral(":CHAVE"), kChaveInconsistencias).executa();
     QList<InconsistenciaRota> lista;
@@ -170,18 +170,18 @@ QList<InconsistenciaRota> inconsistenciasVisilog(const BancoDados &banco) {
     return lista;
 }
 
-ResultadoImportacaoRotas importaRotasVisilog(const BancoDados &banco, int codigoEmpresa,
-                                             const QString &arquivoJSon, Interacao &interacao,
-                                             Progresso &progresso, const OpcoesImportacaoRotas &opcoes) {
+ResultadoImportacaoRotas importaRotasVisilog(const BancoDados& banco, int codigoEmpresa,
+                                             const QString& arquivoJSon, Interacao& interacao,
+                                             Progresso& progresso, const OpcoesImportacaoRotas& opcoes) {
     QList<zerix::visilog::RotaVisilog> rotas;
     try {
         LimpaClausulaIn(banco, kChaveInconsistencias);
         rotas = zerix::visilog::leRotasVisilog(arquivoJSon);
-    } catch (const zerix::visilog::RespostaNaoEhListaVisilog &naoEhLista) {
+    } catch (const zerix::visilog::RespostaNaoEhListaVisilog& naoEhLista) {
         // Nothing to import: the (empty) window follows, with the reason shown first.
         interacao.erro(kMensagemFalhaImportacao + naoEhLista.mensagem());
         return ResultadoImportacaoRotas{0, {}};
-    } catch (const std::exception &erro) {
+    } catch (const std::exception& erro) {
         return falhou(interacao, progresso, mensagemDe(erro));
     }
 
@@ -200,7 +200,7 @@ ResultadoImportacaoRotas importaRotasVisilog(const BancoDados &banco, int codigo
         }
         // What passed is kept even when other orders were refused.
         transacao.confirma();
-    } catch (const std::exception &erro) {
+    } catch (const std::exception& erro) {
         return falhou(interacao, progresso, mensagemDe(erro));
     }
     progresso.termina();

@@ -25,12 +25,12 @@ inline const QString kPlacaNaoCadastradaRota = QStringLiteral("Placa não Cadast
 //        stored rows of this run, by order number), or the answer is not a JSON array (nothing
 //        done, the reason shown);
 //   -1 : the answer has the wrong shape (nothing done) or the run failed (rolled back).
-ResultadoImportacaoRotas importaRotasVisilog(const BancoDados &banco, int codigoEmpresa,
-                                             const QString &arquivoJSon, Interacao &interacao,
-                                             Progresso &progresso, const OpcoesImportacaoRotas &opcoes = {});
+ResultadoImportacaoRotas importaRotasVisilog(const BancoDados& banco, int codigoEmpresa,
+                                             const QString& arquivoJSon, Interacao& interacao,
+                                             Progresso& progresso, const OpcoesImportacaoRotas& opcoes = {});
 
 // The stored inconsistencies listed under ZERIX.CLAUSULA_IN key 1, by order number: what the
 // Visilog window shows.
-QList<InconsistenciaRota> inconsistenciasVisilog(const BancoDados &banco);
+QList<InconsistenciaRota> inconsistenciasVisilog(const BancoDados& banco);
 
 inline const QString kCaptionInconsistenciasVisilog = QStringLiteral("Importação de Rotas Visilog");

@@ -16,7 +16,7 @@ const QString kSqlParametrosVisilog =
 
 class ClienteVisilog final : public VisiLog_Rotas_PRO_WSSoap {
 public:
-    ClienteVisilog(TransporteHttp &transporte, QString endereco)
+    ClienteVisilog(TransporteHttp& transporte, QString endereco)
         : transporte_(transporte), endereco_(std::move(endereco)) {}
 
     void descreveComDocumento() {
@@ -25,8 +25,8 @@ public:
         porta_ = kNomePortaVisilog;
     }
 
-    QString getRotas(const QString &SeacAut, const QString &Lote, const QString &status,
-                     const QString &codRota, const QString &date) override {
+    QString getRotas(const QString& SeacAut, const QString& Lote, const QString& status,
+                     const QString& codRota, const QString& date) override {
         return chama({QStringLiteral("getRotas"),
                       {{QStringLiteral("SeacAut"), SeacAut},
                        {QStringLiteral("Lote"), Lote},
@@ -35,16 +35,16 @@ public:
                        {QStringLiteral("date"), date}}});
     }
 
-    QString deletePedidosLote(const QString &SeacAut, const QString &Lote,
-                              const QString &Justificativa) override {
+    QString deletePedidosLote(const QString& SeacAut, const QString& Lote,
+                              const QString& Justificativa) override {
         return chama({QStringLiteral("deletePedidosLote"),
                       {{QStringLiteral("SeacAut"), SeacAut},
                        {QStringLiteral("Lote"), Lote},
                        {QStringLiteral("Justificativa"), Justificativa}}});
     }
 
-    QString getRotasPer(const QString &SeacAut, const QString &Lote, const QString &status,
-                        const QString &codRota, const QString &dateI, const QString &dateF) override {
+    QString getRotasPer(const QString& SeacAut, const QString& Lote, const QString& status,
+                        const QString& codRota, const QString& dateI, const QString& dateF) override {
         return chama({QStringLiteral("getRotasPer"),
                       {{QStringLiteral("SeacAut"), SeacAut},
                        {QStringLiteral("Lote"), Lote},
@@ -60,7 +60,7 @@ public:
     QString porta() const override { return porta_; }
 
 private:
-    QString chama(const ChamadaSoap &chamada) {
+    QString chama(const ChamadaSoap& chamada) {
         RequisicaoHttp requisicao;
         requisicao.metodo = MetodoHttp::Post;
         requisicao.url = endereco_;
@@ -85,7 +85,7 @@ private:
         return leRespostaSoap(resposta.corpo, chamada.operacao);
     }
 
-    TransporteHttp &transporte_;
+    TransporteHttp& transporte_;
     QString endereco_;
     QString enderecoDescricao_;
     QString servico_;
@@ -94,7 +94,7 @@ private:
 
 } // namespace
 
-QString enderecoServicoVisilog(const QString &urlServidor) {
+QString enderecoServicoVisilog(const QString& urlServidor) {
     const QString servidor = urlServidor.trimmed();
     if (servidor.isEmpty())
         throw ErroServicoVisilog(QStringLiteral("O endereço do serviço Visilog não está configurado nos "
@@ -114,9 +114,9 @@ QString enderecoServicoVisilog(const QString &urlServidor) {
     return base + kCaminhoServicoVisilog;
 }
 
-std::unique_ptr<VisiLog_Rotas_PRO_WSSoap> ServicoRotasVisilog(TransporteHttp &transporte,
-                                                              const QString &urlServidor, bool usaDescricao,
-                                                              const QString &endereco) {
+std::unique_ptr<VisiLog_Rotas_PRO_WSSoap> ServicoRotasVisilog(TransporteHttp& transporte,
+                                                              const QString& urlServidor, bool usaDescricao,
+                                                              const QString& endereco) {
     auto cliente = std::make_unique<ClienteVisilog>(
         transporte, endereco.trimmed().isEmpty() ? enderecoServicoVisilog(urlServidor) : endereco.trimmed());
     if (usaDescricao)
@@ -124,7 +124,7 @@ std::unique_ptr<VisiLog_Rotas_PRO_WSSoap> ServicoRotasVisilog(TransporteHttp &tr
     return cliente;
 }
 
-ParametrosVisilog leParametrosVisilog(const BancoDados &banco, int codigoEmpresa) {
+ParametrosVisilog leParametrosVisilog(const BancoDados& banco, int codigoEmpresa) {
     Consulta consulta(banco, kSqlParametrosVisilog);
     consulta.vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa).executa();
     ParametrosVisilog parametros;
@@ -136,7 +136,7 @@ ParametrosVisilog leParametrosVisilog(const BancoDados &banco, int codigoEmpresa
     return parametros;
 }
 
-QString textoAutenticacaoVisilog(const ParametrosVisilog &parametros) {
+QString textoAutenticacaoVisilog(const ParametrosVisilog& parametros) {
     nlohmann::ordered_json autenticacao;
     autenticacao["AUT_CONTA"] = kContaVisilog;
     autenticacao["AUT_LOCAL"] = kLocalVisilog.toStdString();
@@ -147,14 +147,14 @@ QString textoAutenticacaoVisilog(const ParametrosVisilog &parametros) {
         lista.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-QString removePrefixoRespostaVisilog(const QString &resposta) {
+QString removePrefixoRespostaVisilog(const QString& resposta) {
     if (resposta.startsWith(QLatin1Char('T')))
         return resposta.mid(2);
     return resposta;
 }
 
-QString ConsultaRotasVisilog(const ParametrosVisilog &parametros, const QString &dataInicial,
-                             const QString &dataFinal, TransporteHttp &transporte) {
+QString ConsultaRotasVisilog(const ParametrosVisilog& parametros, const QString& dataInicial,
+                             const QString& dataFinal, TransporteHttp& transporte) {
     const std::unique_ptr<VisiLog_Rotas_PRO_WSSoap> servico = ServicoRotasVisilog(transporte, parametros.url);
     const QString resposta = servico->getRotasPer(textoAutenticacaoVisilog(parametros), QString(), QString(),
                                                   QString(), dataInicial, dataFinal);
