@@ -1,5 +1,6 @@
 #include "host/DadosDemo.h"
 
+#include "host/servicos/Simulador.h"
 #include "platform/banco/Consulta.h"
 
 #include <QDateTime>
@@ -28,6 +29,8 @@ const QString kSqlParametros = QStringLiteral(
     "ROTEIRIZAR_PEDIDOS_FILTRO, ROTEIRIZAR_PEDIDOS, ID_TIPO_DESPESA_PEDAGIO, UTILIZA_MONITORAMENTO_VIAGEM, "
     "LAYOUT_INTEGRACAO, USUARIO_WS_VISILOG, SENHA_WS_VISILOG, FRETE_PADRAO) VALUES (:EMPRESA, :LAYOUT, :CAMINHO, "
     ":FILTRO, :PRONTO, :PEDAGIO, :MONITORAMENTO, :LAYOUT_INTEGRACAO, :USUARIO_WS, :SENHA_WS, :FRETE)");
+const QString kSqlUrlVisilog = QStringLiteral(
+    "UPDATE ZERIX_VEN.PARAMETROS SET URL_WS_VISILOG = :URL WHERE LAYOUT_EXPORTACAO_DADOS = 2");
 const QString kSqlTipoDespesa = QStringLiteral(
     "INSERT INTO ZERIX_FRO.TIPO_DESPESA (SEQUENCIAL_TIPO_DESPESA, DESCRICAO) VALUES (:ID, :DESCRICAO)");
 const QString kSqlRegiao =
@@ -421,6 +424,7 @@ public:
         clientes();
         produtos();
         veiculos();
+        servicoVisilog();
     }
 
     // The demo's orders: each company its own share.
@@ -438,6 +442,12 @@ public:
     }
 
 private:
+    // The layout-2 company reaches Visilog's route web service at the simulator of `zerix servicos`.
+    void servicoVisilog() {
+        Consulta::executa(banco_, kSqlUrlVisilog,
+                          {{QStringLiteral(":URL"), QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador)}});
+    }
+
     void estados() {
         Consulta insere(banco_, kSqlEstado);
         for (const Estado& estado : kEstados)
