@@ -292,6 +292,36 @@ QByteArray envelopeSoap(const ChamadaSoap& chamada) {
     return corpo;
 }
 
+QByteArray envelopeRespostaSoap(const QString& operacao, const QString& resultado) {
+    QByteArray corpo;
+    QXmlStreamWriter escritor(&corpo);
+    escritor.writeStartDocument();
+    escritor.writeNamespace(kNamespaceEnvelope, QStringLiteral("soap"));
+    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Envelope"));
+    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Body"));
+    escritor.writeStartElement(operacao + QStringLiteral("Response"));
+    escritor.writeDefaultNamespace(kNamespaceVisilog);
+    escritor.writeStartElement(kNamespaceVisilog, operacao + QStringLiteral("Result"));
+    escreveTexto(escritor, resultado);
+    escritor.writeEndDocument();
+    return corpo;
+}
+
+QByteArray envelopeFalhaSoap(const QString& codigo, const QString& texto) {
+    QByteArray corpo;
+    QXmlStreamWriter escritor(&corpo);
+    escritor.writeStartDocument();
+    escritor.writeNamespace(kNamespaceEnvelope, QStringLiteral("soap"));
+    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Envelope"));
+    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Body"));
+    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Fault"));
+    escritor.writeTextElement(QStringLiteral("faultcode"), codigo);
+    escritor.writeStartElement(QStringLiteral("faultstring"));
+    escreveTexto(escritor, texto);
+    escritor.writeEndDocument();
+    return corpo;
+}
+
 QByteArray acaoSoap(const QString& operacao) {
     return '"' + (kNamespaceVisilog + operacao).toUtf8() + '"';
 }

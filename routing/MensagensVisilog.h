@@ -23,6 +23,10 @@ inline const QString kCaminhoServicoVisilog =
 inline const QString kNomeServicoVisilog = QStringLiteral("VisiLog_Rotas_PRO_WS");
 inline const QString kNomePortaVisilog = QStringLiteral("VisiLog_Rotas_PRO_WSSoap");
 
+// Account constants of the authentication text.
+constexpr int kContaVisilog = 212;
+inline const QString kLocalVisilog = QStringLiteral("001");
+
 // A conversation with the service that did not give an answer: transport failure, HTTP error,
 // SOAP fault or a reply that is not the operation's answer. The text says which, for the user.
 class ErroServicoVisilog : public Erro {
@@ -58,6 +62,11 @@ QString leRespostaSoap(const QByteArray& corpo, const QString& operacao);
 // The call an envelope carries (the simulated service reads requests with it); an envelope that
 // is not one call of the namespace raises ErroServicoVisilog.
 ChamadaSoap leChamadaSoap(const QByteArray& corpo);
+
+// The reply envelopes of the service's side (the simulated service answers with them): the
+// operation's string result, or a SOAP 1.1 fault.
+QByteArray envelopeRespostaSoap(const QString& operacao, const QString& resultado);
+QByteArray envelopeFalhaSoap(const QString& codigo, const QString& texto);
 
 // --- Routes answer (getRotasPer's result)
 

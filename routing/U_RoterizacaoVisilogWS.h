@@ -19,9 +19,6 @@
 
 namespace zerix::visilog {
 
-// Account constants of the authentication text.
-constexpr int kContaVisilog = 212;
-inline const QString kLocalVisilog = QStringLiteral("001");
 
 // How long a call may take, connection included.
 constexpr int kTempoLimiteVisilogMs = 60000;
