@@ -425,7 +425,6 @@ public:
         clientes();
         produtos();
         veiculos();
-        servicoVisilog();
     }
 
     // The demo's orders: each company its own share.
@@ -443,12 +442,6 @@ public:
     }
 
 private:
-    // The layout-2 company reaches Visilog's route web service at the simulator of `zerix servicos`.
-    void servicoVisilog() {
-        Consulta::executa(banco_, kSqlUrlVisilog,
-                          {{QStringLiteral(":URL"), QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador)}});
-    }
-
     void estados() {
         Consulta insere(banco_, kSqlEstado);
         for (const Estado& estado : kEstados)
@@ -895,6 +888,9 @@ void apontaServicosParaSimulador(const BancoDados& banco, const QString& url) {
         Consulta::executa(
             banco, kSqlApontaMonitoramento,
             {{QStringLiteral(":URL"), noSimulador(atual, simulador)}, {QStringLiteral(":ID"), id}});
+
+    // Visilog's route web service of the layout-2 company (the service path is the client's).
+    Consulta::executa(banco, kSqlUrlVisilog, {{QStringLiteral(":URL"), QStringLiteral("%1:%2").arg(host).arg(porta)}});
 }
 
 void criaDadosDemo(const BancoDados& banco) {

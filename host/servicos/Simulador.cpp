@@ -1,6 +1,7 @@
 #include "host/servicos/Simulador.h"
 
 #include "host/BaseHost.h"
+#include "host/servicos/Visilog.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
 
@@ -34,6 +35,7 @@ void InstalaSaude(httplib::Server& servidor, ContextoSimulador& contexto) {
 // The services the simulator plays, one line each.
 const InstalaServico kServicos[] = {
     InstalaSaude,
+    InstalaVisilog,
 };
 
 std::atomic<bool> pararPedido{false};
