@@ -211,7 +211,11 @@ int LoteRetorno(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& ar
         InteracaoComArquivo comArquivo(interacao, arquivo);
         ProgressoMudo progresso;
         TelaLote tela;
-        const ResultadoRetorno resultado = ProcessaRetorno(banco, selecao, parametros, comArquivo, progresso, tela);
+        const ResultadoRetorno resultado = ProcessaRetorno(banco, selecao, parametros, comArquivo, progresso, tela,
+                                                           &console.modulo().transporteHttp());
+        // Visilog with no active route in the period: the run ended, there was nothing to import.
+        if (resultado.desfecho == DesfechoRetorno::SemRotas)
+            return kSucesso;
         if (resultado.desfecho != DesfechoRetorno::Importado)
             return kFalha;
         escreve(QStringLiteral("RETORNO: %1\n").arg(resultado.resultado));

@@ -3,6 +3,8 @@
 #include "platform/Erro.h"
 #include "platform/ErroSistema.h"
 #include "platform/banco/Consulta.h"
+#include "routing/U_ImportacaoVisilogRotas.h"
+#include "routing/U_RoterizacaoVisilogWS.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +47,9 @@ const QString kSqlRetornoDaEmpresa = QStringLiteral(
 const QString kSqlArquivoRetorno = QStringLiteral(
     "SELECT NOME_ARQUIVO, ARQUIVO FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR "
     "WHERE ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR");
+
+// The period fields as the console shows them (the short date format fixed at start).
+const QString kFormatoDataConsole = QStringLiteral("dd/MM/yyyy");
 
 const QString kProcedimentoDesfazer = QStringLiteral("ZERIX_VEN.PKG_ROMANEIO.DESFAZER_ROTEIRIZADOS");
 
@@ -110,13 +115,43 @@ ResultadoRetorno processaRetornoArquivo(const BancoDados& banco, int layout, con
 }
 
 // Layout 2 (Visilog): the routes of the period come from the Visilog web service
-// (ConsultaRotasVisilog) and go through the Visilog importer; "[]" means no active route. That
-// import is not part of this build: the person is told so and nothing is touched.
-ResultadoRetorno processaRetornoVisilog(const BancoDados&, const SelecaoRetorno&, const ParametrosRetorno&,
-                                        Interacao& interacao, Progresso&, TelaRetorno&) {
-    interacao.aviso(kVisilogIndisponivel);
+// (ConsultaRotasVisilog, with the company's web-service settings and the period as the console
+// shows it) and go through the Visilog importer; "[]" means no active route.
+ResultadoRetorno processaRetornoVisilog(const BancoDados& banco, const SelecaoRetorno& selecao,
+                                        const ParametrosRetorno& parametros, Interacao& interacao,
+                                        Progresso& progresso, TelaRetorno& tela, TransporteHttp* transporte) {
     ResultadoRetorno resultado;
-    resultado.desfecho = DesfechoRetorno::Indisponivel;
+    try {
+        QString resposta;
+        try {
+            if (!transporte)
+                throw visilog::ErroServicoVisilog(QStringLiteral("não há meio de acesso HTTP nesta sessão."));
+            resposta = visilog::ConsultaRotasVisilog(visilog::leParametrosVisilog(banco, selecao.codigoEmpresa),
+                                                     selecao.dataInicial.toString(kFormatoDataConsole),
+                                                     selecao.dataFinal.toString(kFormatoDataConsole), *transporte);
+        } catch (const visilog::ErroServicoVisilog& erro) {
+            interacao.erro(kFalhaConsultaVisilog + erro.mensagem());
+            resultado.desfecho = DesfechoRetorno::Falhou;
+            resultado.resultado = -1;
+        }
+        if (resultado.desfecho != DesfechoRetorno::Falhou) {
+            if (resposta == QLatin1String("[]")) {
+                interacao.aviso(kAvisoSemRotasVisilog);
+                resultado.desfecho = DesfechoRetorno::SemRotas;
+            } else {
+                OpcoesImportacaoRotas opcoes;
+                opcoes.fretePadrao = parametros.fretePadrao;
+                resultado = resultadoDe(
+                    importaRotasVisilog(banco, selecao.codigoEmpresa, resposta, interacao, progresso, opcoes));
+                if (resultado.desfecho == DesfechoRetorno::Inconsistencias)
+                    tela.mostraInconsistencias(kCaptionInconsistenciasVisilog, resultado.inconsistencias);
+            }
+        }
+    } catch (...) {
+        tela.reabreRetornos();
+        throw;
+    }
+    tela.reabreRetornos();
     return resultado;
 }
 
@@ -177,7 +212,7 @@ DialogoArquivo dialogoArquivoRetorno() {
 
 ResultadoRetorno ProcessaRetorno(const BancoDados& banco, const SelecaoRetorno& selecao,
                                  const ParametrosRetorno& parametros, Interacao& interacao, Progresso& progresso,
-                                 TelaRetorno& tela) {
+                                 TelaRetorno& tela, TransporteHttp* transporte) {
     if (!interacao.pergunta(kPerguntaProcessarRetorno))
         return {};
     if (!layoutTemRetorno(parametros.layout))
@@ -191,7 +226,7 @@ ResultadoRetorno ProcessaRetorno(const BancoDados& banco, const SelecaoRetorno& 
     }
     switch (parametros.layout) {
     case kLayoutVisilog:
-        return processaRetornoVisilog(banco, selecao, parametros, interacao, progresso, tela);
+        return processaRetornoVisilog(banco, selecao, parametros, interacao, progresso, tela, transporte);
     case kLayoutRavex:
         return processaRetornoMonitoramento(banco, selecao, parametros, interacao, progresso, tela);
     default:

@@ -5,6 +5,7 @@
 // these routines and supply what needs a window through TelaRetorno.
 
 #include "platform/banco/BancoDados.h"
+#include "platform/http/Http.h"
 #include "platform/interacao/Interacao.h"
 #include "platform/saida/Saida.h"
 #include "routing/ImportacaoRotas.h"
@@ -67,7 +68,8 @@ enum class DesfechoRetorno {
     SemEmpresa,      // no company selected
     Importado,       // resultado > 0: the new route return
     Inconsistencias, // resultado == 0: the inconsistency window was shown
-    Falhou,          // resultado < 0: the importer reported why
+    Falhou,          // resultado < 0: the importer (or the Visilog service's failure) reported why
+    SemRotas,        // Visilog answered "[]": no active route in the period
     Indisponivel,    // the layout's import is not part of this build yet
 };
 
@@ -79,10 +81,11 @@ struct ResultadoRetorno {
 
 // B_ProcessarRetornoClick: question, company check, the importer of the layout, the
 // inconsistency window on a result of 0, the list of returns reopened. parametros is the
-// console's parameter row (Q_Parametros) of the selected company.
+// console's parameter row (Q_Parametros) of the selected company. transporte reaches Visilog's
+// route web service (layout 2); without one, layout 2 reports that the service cannot be reached.
 ResultadoRetorno ProcessaRetorno(const BancoDados& banco, const SelecaoRetorno& selecao,
                                  const ParametrosRetorno& parametros, Interacao& interacao, Progresso& progresso,
-                                 TelaRetorno& tela);
+                                 TelaRetorno& tela, TransporteHttp* transporte = nullptr);
 
 // The file dialog of the PathFind and Roadnet returns.
 DialogoArquivo dialogoArquivoRetorno();
@@ -156,8 +159,9 @@ inline const QString kPerguntaProcessarRetorno = QStringLiteral("Deseja Confirma
 inline const QString kAvisoSelecioneEmpresa =
     QStringLiteral("Atenção! Selecione a empresa que deseja fazer a importação.");
 inline const QString kFiltroArquivoRetorno = QStringLiteral("Arquivos de Texto (*.txt)|*.TXT");
-inline const QString kVisilogIndisponivel =
-    QStringLiteral("A importação de rotas Visilog ainda não está disponível nesta versão.");
+inline const QString kAvisoSemRotasVisilog = QStringLiteral("Não foi Encontrada rotas Ativas nesse Período!");
+inline const QString kFalhaConsultaVisilog =
+    QStringLiteral("Não foi possível consultar as rotas no serviço Visilog. Ocorreu o seguinte erro: ");
 inline const QString kMonitoramentoIndisponivel =
     QStringLiteral("O retorno do monitoramento de viagens ainda não está disponível nesta versão.");
 inline const QString kPerguntaDesfazer = QStringLiteral("Deseja desfazer a rota importada pelo sistema?");

@@ -58,7 +58,7 @@ void RoteirizadosConsole::habilitaVisualizarArquivo() {
 
 void RoteirizadosConsole::B_ProcessarRetornoClick() {
     ProcessaRetorno(console_.modulo().Database1, selecao(), parametrosRetorno(console_.Q_Parametros),
-                    console_.interacao(), console_, *this);
+                    console_.interacao(), console_, *this, &console_.modulo().transporteHttp());
 }
 
 void RoteirizadosConsole::ReabreRetornos() {

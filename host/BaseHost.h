@@ -38,7 +38,7 @@ int esperaBaseMilissegundos();
 // The host's open session on its base.
 class BaseHost {
 public:
-    static constexpr int kVersaoEsquema = 1;
+    static constexpr int kVersaoEsquema = 2;
     static const QStringList& esquemas();
 
     // Opens an existing host base; refuses a missing folder or something that is not a host base.

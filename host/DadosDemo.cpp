@@ -31,6 +31,8 @@ const QString kSqlParametros = QStringLiteral(
     "ROTEIRIZAR_PEDIDOS_FILTRO, ROTEIRIZAR_PEDIDOS, ID_TIPO_DESPESA_PEDAGIO, UTILIZA_MONITORAMENTO_VIAGEM, "
     "LAYOUT_INTEGRACAO, USUARIO_WS_VISILOG, SENHA_WS_VISILOG, FRETE_PADRAO) VALUES (:EMPRESA, :LAYOUT, :CAMINHO, "
     ":FILTRO, :PRONTO, :PEDAGIO, :MONITORAMENTO, :LAYOUT_INTEGRACAO, :USUARIO_WS, :SENHA_WS, :FRETE)");
+const QString kSqlUrlVisilog = QStringLiteral(
+    "UPDATE ZERIX_VEN.PARAMETROS SET URL_WS_VISILOG = :URL WHERE LAYOUT_EXPORTACAO_DADOS = 2");
 const QString kSqlTipoDespesa = QStringLiteral(
     "INSERT INTO ZERIX_FRO.TIPO_DESPESA (SEQUENCIAL_TIPO_DESPESA, DESCRICAO) VALUES (:ID, :DESCRICAO)");
 const QString kSqlRegiao =
@@ -909,6 +911,9 @@ void apontaServicosParaSimulador(const BancoDados& banco, const QString& url) {
         Consulta::executa(
             banco, kSqlApontaMonitoramento,
             {{QStringLiteral(":URL"), noSimulador(atual, simulador)}, {QStringLiteral(":ID"), id}});
+
+    // Visilog's route web service of the layout-2 company (the service path is the client's).
+    Consulta::executa(banco, kSqlUrlVisilog, {{QStringLiteral(":URL"), QStringLiteral("%1:%2").arg(host).arg(porta)}});
 }
 
 void criaDadosDemo(const BancoDados& banco) {

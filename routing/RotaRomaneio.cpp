@@ -82,8 +82,16 @@ const QString kSqlLimpaInconsistenciaPedido =
 const QString kSqlInsereRoteirizado = QStringLiteral(
     "INSERT INTO ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO "
     "(ID_RETORNO_ROTEIRIZADOR_PEDIDO, ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, "
-    " SEQUENCIAL_PEDIDO) "
-    "VALUES (%1, :ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO)");
+    " SEQUENCIAL_PEDIDO, CODIGO_ROTA_VISILOG) "
+    "VALUES (%1, :ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO, "
+    " :CODIGO_ROTA_VISILOG)");
+
+const QString kSqlInsereInconsistencia = QStringLiteral(
+    "INSERT INTO ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS "
+    "(ID_INCONSISTENCIA, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, DESCRICAO_INCONSISTENCIA, CODIGO_EMPRESA, "
+    " DATA_IMPORTACAO, PLACA) "
+    "VALUES (:ID_INCONSISTENCIA, :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO, :DESCRICAO_INCONSISTENCIA, "
+    " :CODIGO_EMPRESA, :DATA_IMPORTACAO, :PLACA)");
 
 // The order's link to the manifest (%1: server clock). ORDEM_ENTREGA and the monitoring
 // identifiers keep their value unless the importer brings new ones (:GRAVA_* = 1).
@@ -129,9 +137,9 @@ bool temLinha(Consulta& consulta) {
 } // namespace
 
 QString normalizaPlaca(const QString& placa, NormalizacaoPlaca normalizacao) {
-    QString normal = placa.trimmed();
+    QString normal = normalizacao == NormalizacaoPlaca::HifensEBrancos ? placa : placa.trimmed();
     normal.remove(QLatin1Char(' '));
-    if (normalizacao == NormalizacaoPlaca::SemBrancosNemHifens)
+    if (normalizacao != NormalizacaoPlaca::SemBrancos)
         normal.remove(QLatin1Char('-'));
     return normal;
 }
@@ -183,7 +191,8 @@ void RotaRomaneio::registraNaLista(int chave, qint64 valor) {
 
 qint64 RotaRomaneio::iniciaRetorno(const QString& nomeArquivo) {
     LimpaClausulaIn(banco_, kChaveInconsistencias);
-    LimpaClausulaIn(banco_, kChaveRomaneios);
+    if (!naBase_)
+        LimpaClausulaIn(banco_, kChaveRomaneios);
     idRetorno_ = proximo(banco_, kSequenciaRetorno);
     Consulta insere(banco_, kSqlInsereRetorno);
     insere.vincula(QStringLiteral(":ID_RETORNO_ROTEIRIZADOR"), idRetorno_)
@@ -318,6 +327,16 @@ void RotaRomaneio::registraInconsistencia(qint64 romaneio, qint64 pedido, const 
     inconsistencia.dataImportacao = DataHoraServidor(banco_);
     inconsistencia.placa = placa;
     inconsistencias_.append(inconsistencia);
+    if (naBase_)
+        consulta(qInsereInconsistencia_, kSqlInsereInconsistencia)
+            .vincula(QStringLiteral(":ID_INCONSISTENCIA"), inconsistencia.idInconsistencia)
+            .vincula(QStringLiteral(":SEQUENCIAL_ROMANEIO"), romaneio)
+            .vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
+            .vincula(QStringLiteral(":DESCRICAO_INCONSISTENCIA"), descricao)
+            .vincula(QStringLiteral(":CODIGO_EMPRESA"), codigoEmpresa_)
+            .vincula(QStringLiteral(":DATA_IMPORTACAO"), inconsistencia.dataImportacao)
+            .vincula(QStringLiteral(":PLACA"), placa)
+            .executa();
     registraNaLista(kChaveInconsistencias, inconsistencia.idInconsistencia);
 }
 
@@ -329,6 +348,8 @@ void RotaRomaneio::vinculaPedido(const PedidoRoteirizado& pedido, qint64 romanei
         .vincula(QStringLiteral(":PLACA"), pedido.placa)
         .vincula(QStringLiteral(":ORDEM_CARREGAMENTO"), pedido.ordemCarregamento)
         .vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido.sequencialPedido)
+        .vincula(QStringLiteral(":CODIGO_ROTA_VISILOG"),
+                 pedido.codigoRotaVisilog ? QVariant(*pedido.codigoRotaVisilog) : nuloNumerico())
         .executa();
 
     const bool gravaRota = pedido.monitoramento.has_value();
@@ -350,7 +371,8 @@ void RotaRomaneio::vinculaPedido(const PedidoRoteirizado& pedido, qint64 romanei
         throw Erro(QStringLiteral("O pedido %1 não pôde ser vinculado ao romaneio %2.")
                        .arg(pedido.sequencialPedido)
                        .arg(romaneio));
-    registraNaLista(kChavePedidosDaRota, pedido.sequencialPedido);
+    if (!naBase_)
+        registraNaLista(kChavePedidosDaRota, pedido.sequencialPedido);
 }
 
 void RotaRomaneio::gravaArquivo(const QByteArray& bytes) {

@@ -24,6 +24,7 @@ namespace zerix::rotas {
 enum class NormalizacaoPlaca {
     SemBrancos,          // blanks alone
     SemBrancosNemHifens, // PathFind and Roadnet: ABC-1234, ABC 1234 and ABC1234 are the same plate
+    HifensEBrancos,      // Visilog: every "-" and every blank removed, nothing else trimmed
 };
 
 QString normalizaPlaca(const QString& placa, NormalizacaoPlaca normalizacao);
@@ -42,6 +43,7 @@ struct PedidoRoteirizado {
     double ordemCarregamento = 0;   // routed-order and order loading position
     bool gravaOrdemEntrega = false; // the order's ORDEM_ENTREGA too (Roadnet)
     std::optional<RotaMonitoramento> monitoramento;
+    std::optional<qint64> codigoRotaVisilog; // routed-order CODIGO_ROTA_VISILOG (Visilog)
 };
 
 // The parameters of the company a run uses, read once.
@@ -65,7 +67,12 @@ public:
     const BancoDados& banco() const { return banco_; }
     int codigoEmpresa() const { return codigoEmpresa_; }
 
-    // The run's route return row (SITUACAO 'F'); empties key lists 1 and 2 first.
+    // The web-service importer's way (Visilog): every inconsistency is inserted into
+    // ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS at once (in the run's transaction), and only key
+    // list 1 is kept (no manifests under key 2, no route orders under key 3).
+    void gravaInconsistenciasNaBase() { naBase_ = true; }
+
+    // The run's route return row (SITUACAO 'F'); empties key lists 1 and 2 (Visilog: 1) first.
     qint64 iniciaRetorno(const QString& nomeArquivo);
     qint64 idRetorno() const { return idRetorno_; }
 
@@ -134,10 +141,11 @@ private:
     int erros_ = 0;
     QList<InconsistenciaRota> inconsistencias_;
     std::optional<QString> usuario_;
+    bool naBase_ = false;
 
     // Statements run once per order are prepared once per run.
     std::unique_ptr<Consulta> qBloqueiaPedido_, qSituacaoPedido_, qGravaNaLista_, qInsereRoteirizado_,
-        qVinculaPedido_, qListaChave_;
+        qVinculaPedido_, qListaChave_, qInsereInconsistencia_;
 };
 
 // A savepoint inside the run's transaction: statements whose failure the importer records as an

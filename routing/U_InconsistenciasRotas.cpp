@@ -5,6 +5,7 @@
 #include "plugin/ManipuladorExcecao.h"
 #include "plugin/U_Datamodule_Library.h"
 #include "plugin/U_ExportaGrid.h"
+#include "routing/U_ImportacaoVisilogRotas.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -111,6 +112,20 @@ TF_ImportacaoRoadnetRotas::TF_ImportacaoRoadnetRotas(QWidget* dono, TDataModule_
 double TF_ImportacaoRoadnetRotas::processaRetorno(const QString& caminho, int codigo_empresa) {
     resultado_ = importaRotasRoadnet(modulo_.Database1, codigo_empresa, caminho, interacao(), painelProgresso(),
                                      opcoesDe(idTipoDespesaPedagio, fretePadrao));
+    mostraInconsistencias(resultado_.inconsistencias);
+    return static_cast<double>(resultado_.resultado);
+}
+
+TF_ImportacaoVisilogRotas::TF_ImportacaoVisilogRotas(QWidget* dono, TDataModule_Library& modulo)
+    : TF_InconsistenciasRotas(dono, modulo, kCaptionInconsistenciasVisilog) {
+    setObjectName(QStringLiteral("F_ImportacaoVisilogRotas"));
+}
+
+double TF_ImportacaoVisilogRotas::processaRetorno(const QString& arquivoJSon) {
+    OpcoesImportacaoRotas opcoes;
+    opcoes.fretePadrao = fretePadrao;
+    resultado_ = importaRotasVisilog(modulo_.Database1, codigo_empresa, arquivoJSon, interacao(), painelProgresso(),
+                                     opcoes);
     mostraInconsistencias(resultado_.inconsistencias);
     return static_cast<double>(resultado_.resultado);
 }

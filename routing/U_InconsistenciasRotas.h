@@ -77,3 +77,21 @@ public:
 private:
     ResultadoImportacaoRotas resultado_;
 };
+
+// The Visilog importer form: the web service's answer (ConsultaRotasVisilog) instead of a file,
+// for the console's selected company. Its window lists the inconsistencies the run stored.
+class TF_ImportacaoVisilogRotas : public TF_InconsistenciasRotas {
+    Q_OBJECT
+public:
+    TF_ImportacaoVisilogRotas(QWidget* dono, TDataModule_Library& modulo);
+
+    // The console's selected company and its FRETE_PADRAO (unset: read from the parameters).
+    int codigo_empresa = 0;
+    std::optional<QString> fretePadrao;
+
+    double processaRetorno(const QString& arquivoJSon);
+    const ResultadoImportacaoRotas& ultimoResultado() const { return resultado_; }
+
+private:
+    ResultadoImportacaoRotas resultado_;
+};

@@ -68,7 +68,7 @@ $$;
 CREATE TABLE zerix.zerix_versao_esquema (
     versao numeric NOT NULL
 );
-INSERT INTO zerix.zerix_versao_esquema (versao) VALUES (1);
+INSERT INTO zerix.zerix_versao_esquema (versao) VALUES (2);
 
 CREATE TABLE public.dual (
     dummy varchar
@@ -441,6 +441,7 @@ CREATE TABLE zerix_ven.parametros (
     layout_integracao             varchar,
     usuario_ws_visilog            varchar,
     senha_ws_visilog              varchar,
+    url_ws_visilog                varchar, -- Visilog server, e.g. https://visilog.example.com
     frete_padrao                  varchar,
     atualizar_coordenadas_cliente numeric DEFAULT 0,
     id_categoria_viagem           numeric,

@@ -2,6 +2,7 @@
 
 #include "host/BaseHost.h"
 #include "host/servicos/GatewayNfe.h"
+#include "host/servicos/Visilog.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
 
@@ -36,6 +37,7 @@ void InstalaSaude(httplib::Server& servidor, ContextoSimulador& contexto) {
 const InstalaServico kServicos[] = {
     InstalaSaude,
     InstalaGatewayNfe,
+    InstalaVisilog,
 };
 
 std::atomic<bool> pararPedido{false};

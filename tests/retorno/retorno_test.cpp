@@ -439,21 +439,13 @@ TEST_P(ProcessarRetorno, SemEmpresaAvisaEFocaOSeletor) {
     EXPECT_TRUE(interacao.dialogos().isEmpty());
 }
 
-// Visilog and the trip-monitoring return belong to other parts of the system: until they are
-// there, the person is told so and nothing is imported.
-TEST_P(ProcessarRetorno, VisilogEMonitoramentoAindaIndisponiveis) {
-    const struct {
-        int layout;
-        QString mensagem;
-    } casos[] = {{kLayoutVisilog, kVisilogIndisponivel}, {kLayoutRavex, kMonitoramentoIndisponivel}};
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.layout);
-        defineLayout(banco(), kEmpresa, caso.layout);
-        interacao.limpa();
-        interacao.respondeSim(true);
-        EXPECT_EQ(processa().desfecho, DesfechoRetorno::Indisponivel);
-        EXPECT_EQ(interacao.mensagens().last(), (Mensagem{Tipo::Aviso, caso.mensagem}));
-    }
+// The trip-monitoring return belongs to another part of the system: until it is there, the
+// person is told so and nothing is imported. (Visilog's return: tests/visilog.)
+TEST_P(ProcessarRetorno, MonitoramentoAindaIndisponivel) {
+    defineLayout(banco(), kEmpresa, kLayoutRavex);
+    interacao.respondeSim(true);
+    EXPECT_EQ(processa().desfecho, DesfechoRetorno::Indisponivel);
+    EXPECT_EQ(interacao.mensagens().last(), (Mensagem{Tipo::Aviso, kMonitoramentoIndisponivel}));
     EXPECT_TRUE(interacao.dialogos().isEmpty());
     EXPECT_EQ(contagem("ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 0);
 }
