@@ -44,6 +44,8 @@ void apagaSegredos(Json &valor) {
 // quoted at all (it could carry anything).
 QString respostaLoginSemSegredos(const QByteArray &corpo) {
     try {
+        if (!profundidadeAceitavel(std::string_view(corpo.constData(), static_cast<size_t>(corpo.size()))))
+            throw std::invalid_argument("profundo");
         Json json = Json::parse(corpo.toStdString());
         apagaSegredos(json);
         return QString::fromStdString(json.dump());
@@ -54,6 +56,8 @@ QString respostaLoginSemSegredos(const QByteArray &corpo) {
 }
 
 std::optional<Json> objetoJson(const QByteArray &corpo) {
+    if (!profundidadeAceitavel(std::string_view(corpo.constData(), static_cast<size_t>(corpo.size()))))
+        return std::nullopt;
     try {
         Json json = Json::parse(corpo.toStdString());
         if (json.is_object())

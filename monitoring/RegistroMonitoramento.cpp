@@ -196,9 +196,36 @@ double Sequence(const BancoDados &banco, const QString &nomeSequence) {
     return ProximoSequencial(banco, nomeSequence.trimmed());
 }
 
+bool profundidadeAceitavel(std::string_view json) {
+    int profundidade = 0;
+    bool emTexto = false;
+    bool escape = false;
+    for (const char c : json) {
+        if (emTexto) {
+            if (escape)
+                escape = false;
+            else if (c == '\\')
+                escape = true;
+            else if (c == '"')
+                emTexto = false;
+        } else if (c == '"') {
+            emTexto = true;
+        } else if (c == '{' || c == '[') {
+            if (++profundidade > kProfundidadeMaximaJson)
+                return false;
+        } else if (c == '}' || c == ']') {
+            --profundidade;
+        }
+    }
+    return true;
+}
+
 QString getCamposJsonString(const QString &json, const QString &value) {
     try {
-        const Json objeto = Json::parse(paraAscii(json));
+        const std::string ascii = paraAscii(json);
+        if (!profundidadeAceitavel(ascii))
+            return {};
+        const Json objeto = Json::parse(ascii);
         if (!objeto.is_object())
             return {};
         return procura(objeto, value).value_or(QString());

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace zerix::monitoramento {
 

@@ -127,3 +127,23 @@ void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString &texto, CorLog c
     memoRetorno->ensureCursorVisible();
     interacao_.processaEventos();
 }
+
+void TF_IntegracaoMonitoramentoViagens::mostraLog() {
+    hide();
+    if (interacao_.temTela())
+        exec();
+}
+
+AbreSessaoMonitoramento TF_IntegracaoMonitoramentoViagens::abridor(BancoDados banco, TransporteHttp &http,
+                                                                    Interacao &interacao, QWidget *dono) {
+    return [banco, &http, &interacao, dono](int empresa) -> std::unique_ptr<SessaoMonitoramento> {
+        auto tela = std::make_unique<TF_IntegracaoMonitoramentoViagens>(banco, http, interacao, dono);
+        tela->vCodigoEmpresa() = empresa;
+        tela->pnlRomaneio->hide();
+        tela->pnlOperacoes->hide();
+        tela->FormShow();
+        if (interacao.temTela())
+            tela->show();
+        return tela;
+    };
+}

@@ -4,7 +4,7 @@
 // A thin shell over MonitoramentoViagens, which does the work and writes the memo through this
 // screen.
 
-#include "monitoring/MonitoramentoViagens.h"
+#include "monitoring/SessaoMonitoramento.h"
 #include "plugin/C_Form5.h"
 
 class QGroupBox;
@@ -20,7 +20,14 @@ public:
     TF_IntegracaoMonitoramentoViagens(BancoDados banco, TransporteHttp &http, Interacao &interacao,
                                       QWidget *dono = nullptr);
 
-    zerix::monitoramento::MonitoramentoViagens &logica() { return logica_; }
+    zerix::monitoramento::MonitoramentoViagens &logica() override { return logica_; }
+    // Hides the screen and shows it again modally, so that the person reads the memo.
+    void mostraLog() override;
+
+    // The console's hand-over: a new screen for the company with its manifest and operations
+    // panels hidden, shown while its handler runs.
+    static zerix::monitoramento::AbreSessaoMonitoramento abridor(BancoDados banco, TransporteHttp &http,
+                                                                  Interacao &interacao, QWidget *dono);
 
     // Public fields a caller sets before showing the screen.
     int &vCodigoEmpresa() { return logica_.vCodigoEmpresa(); }
