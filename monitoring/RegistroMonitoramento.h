@@ -73,4 +73,9 @@ double Sequence(const BancoDados &banco, const QString &nomeSequence);
 QString getCamposJsonString(const QString &json, const QString &value);
 QString getCamposJsonString(const QByteArray &json, const QString &value);
 
+// Replies nested deeper than this are not read as JSON (the reader and the walk recurse).
+inline constexpr int kProfundidadeMaximaJson = 256;
+// Whether the text nests objects and arrays no deeper than kProfundidadeMaximaJson.
+bool profundidadeAceitavel(std::string_view json);
+
 } // namespace zerix::monitoramento

@@ -14,7 +14,7 @@ namespace zerix::monitoramento {
 class SessaoMonitoramento {
 public:
     virtual ~SessaoMonitoramento() = default;
-    virtual MonitoramentoViagens& logica() = 0;
+    virtual MonitoramentoViagens &logica() = 0;
     virtual void mostraLog() = 0;
 };
 
@@ -25,21 +25,21 @@ inline const QString kPrefixoLog = QStringLiteral("LOG: ");
 
 class SessaoMonitoramentoLote final : public SessaoMonitoramento, private MemoMonitoramento {
 public:
-    SessaoMonitoramentoLote(const BancoDados& banco, TransporteHttp& http, Interacao& interacao,
-                            std::function<void(const QString&)> imprime, int empresa)
+    SessaoMonitoramentoLote(const BancoDados &banco, TransporteHttp &http, Interacao &interacao,
+                            std::function<void(const QString &)> imprime, int empresa)
         : logica_(banco, http, *this, interacao), imprime_(std::move(imprime)) {
         logica_.vCodigoEmpresa() = empresa;
         logica_.FormShow();
     }
-    MonitoramentoViagens& logica() override { return logica_; }
+    MonitoramentoViagens &logica() override { return logica_; }
     // The lines are printed as they are written; nothing waits for the person.
     void mostraLog() override {}
 
 private:
-    void exibirLog(const QString& texto, CorLog) override { imprime_(kPrefixoLog + texto); }
+    void exibirLog(const QString &texto, CorLog) override { imprime_(kPrefixoLog + texto); }
 
     MonitoramentoViagens logica_;
-    std::function<void(const QString&)> imprime_;
+    std::function<void(const QString &)> imprime_;
 };
 
 } // namespace zerix::monitoramento

@@ -135,7 +135,7 @@ void TF_IntegracaoMonitoramentoViagens::mostraLog() {
 }
 
 AbreSessaoMonitoramento TF_IntegracaoMonitoramentoViagens::abridor(BancoDados banco, TransporteHttp &http,
-                                                                    Interacao &interacao, QWidget *dono) {
+                                                                   Interacao &interacao, QWidget *dono) {
     return [banco, &http, &interacao, dono](int empresa) -> std::unique_ptr<SessaoMonitoramento> {
         auto tela = std::make_unique<TF_IntegracaoMonitoramentoViagens>(banco, http, interacao, dono);
         tela->vCodigoEmpresa() = empresa;

@@ -27,7 +27,7 @@ public:
     // The console's hand-over: a new screen for the company with its manifest and operations
     // panels hidden, shown while its handler runs.
     static zerix::monitoramento::AbreSessaoMonitoramento abridor(BancoDados banco, TransporteHttp &http,
-                                                                  Interacao &interacao, QWidget *dono);
+                                                                 Interacao &interacao, QWidget *dono);
 
     // Public fields a caller sets before showing the screen.
     int &vCodigoEmpresa() { return logica_.vCodigoEmpresa(); }

@@ -27,10 +27,10 @@ inline constexpr qint64 kProprietario = 9;
 // Resource paths of the registry (appended to the stub's address).
 inline const QString kCaminhoLogin = QStringLiteral("/oauth/token");
 
-void preparaRegistro(const BancoDados& banco, const QString& url, const QString& layoutIntegracao = "X");
-void preparaPedido(const BancoDados& banco);
-void preparaVeiculo(const BancoDados& banco);
+void preparaRegistro(const BancoDados &banco, const QString &url, const QString &layoutIntegracao = "X");
+void preparaPedido(const BancoDados &banco);
+void preparaVeiculo(const BancoDados &banco);
 // A valid token in the registry, its window opened now.
-void tokenValido(const BancoDados& banco, const QString& token);
+void tokenValido(const BancoDados &banco, const QString &token);
 
 } // namespace dados_monitoramento

@@ -17,17 +17,19 @@ using namespace dados_monitoramento;
 
 namespace {
 
-RespostaRoteirizada json(const QByteArray& corpo, int status = 200) {
+RespostaRoteirizada json(const QByteArray &corpo, int status = 200) {
     RespostaRoteirizada r;
     r.status = status;
     r.corpo = corpo;
     return r;
 }
-RespostaRoteirizada ok(const QByteArray& id) { return json("{\"success\":true,\"data\":" + id + "}"); }
+RespostaRoteirizada ok(const QByteArray &id) {
+    return json("{\"success\":true,\"data\":" + id + "}");
+}
 
-QStringList caminhos(const QList<RequisicaoGravada>& requisicoes) {
+QStringList caminhos(const QList<RequisicaoGravada> &requisicoes) {
     QStringList lista;
-    for (const RequisicaoGravada& r : requisicoes)
+    for (const RequisicaoGravada &r : requisicoes)
         lista.append(QString::fromUtf8(r.metodo + " " + r.caminho));
     return lista;
 }
@@ -39,9 +41,9 @@ QStringList caminhos(const QList<RequisicaoGravada>& requisicoes) {
 
 TEST(CamposJson, PrimeiroMembroNaOrdemDosMembros) {
     const struct {
-        const char* json;
-        const char* nome;
-        const char* esperado;
+        const char *json;
+        const char *nome;
+        const char *esperado;
     } casos[] = {
         {R"({"data":{"data":5}})", "data", "5"},
         {R"({"lista":[{"id":7},{"id":8}]})", "ID", "7"},
@@ -56,7 +58,7 @@ TEST(CamposJson, PrimeiroMembroNaOrdemDosMembros) {
         {"não json", "id", ""},
         {"", "id", ""},
     };
-    for (const auto& caso : casos)
+    for (const auto &caso : casos)
         EXPECT_EQ(getCamposJsonString(QString::fromUtf8(caso.json), QString::fromUtf8(caso.nome)),
                   QString::fromUtf8(caso.esperado))
             << caso.json;
@@ -75,15 +77,20 @@ TEST(CamposJson, AninhamentoProfundoNaoDerruba) {
 TEST(LogIntegracao, SituacaoPorStatus) {
     const struct {
         int status;
-        const char* situacao;
+        const char *situacao;
         int resolve;
-    } casos[] = {{200, "Integração Concluida", 0},          {201, "Integração Concluida", 0},
-                 {299, "Integração Concluida", 0},          {300, "Integração Pendente (Cliente)", 1},
-                 {414, "Integração Pendente (Cliente)", 1}, {415, "ERRO DESCONHECIDO", 1},
-                 {500, "Integração Pendente (Servidor)", 1}, {511, "Integração Pendente (Servidor)", 1},
-                 {512, "ERRO DESCONHECIDO", 1},            {999, "Integração Pendente (Falha)", 1},
+    } casos[] = {{200, "Integração Concluida", 0},
+                 {201, "Integração Concluida", 0},
+                 {299, "Integração Concluida", 0},
+                 {300, "Integração Pendente (Cliente)", 1},
+                 {414, "Integração Pendente (Cliente)", 1},
+                 {415, "ERRO DESCONHECIDO", 1},
+                 {500, "Integração Pendente (Servidor)", 1},
+                 {511, "Integração Pendente (Servidor)", 1},
+                 {512, "ERRO DESCONHECIDO", 1},
+                 {999, "Integração Pendente (Falha)", 1},
                  {0, "ERRO DESCONHECIDO", 1}};
-    for (const auto& caso : casos) {
+    for (const auto &caso : casos) {
         EXPECT_EQ(situacaoPorStatus(caso.status), QString::fromUtf8(caso.situacao)) << caso.status;
         EXPECT_EQ(resolvePorStatus(caso.status), caso.resolve) << caso.status;
     }
@@ -91,7 +98,8 @@ TEST(LogIntegracao, SituacaoPorStatus) {
 
 TEST(LogIntegracao, IdentificadorComPalavraDaOperacao) {
     EXPECT_EQ(identificadorLog(QString(), kConsulta), QStringLiteral("CONSULTA"));
-    EXPECT_EQ(identificadorLog(QStringLiteral("Atualização Token"), kInclusao), QStringLiteral("Atualização Token INCLUSÃO"));
+    EXPECT_EQ(identificadorLog(QStringLiteral("Atualização Token"), kInclusao),
+              QStringLiteral("Atualização Token INCLUSÃO"));
     EXPECT_EQ(identificadorLog(QStringLiteral("X"), kAlteracao), QStringLiteral("X ALTERAÇÃO"));
     EXPECT_EQ(identificadorLog(QStringLiteral("X"), kExclusao), QStringLiteral("X EXCLUSÃO"));
     EXPECT_EQ(identificadorLog(QStringLiteral("X"), kPatch), QStringLiteral("X PATCH"));
@@ -101,7 +109,8 @@ TEST(ValoresCorpo, DecimaisDatasEIds) {
     EXPECT_EQ(textoDecimal(1234.5), QStringLiteral("1234.5"));
     EXPECT_EQ(textoDecimal(48), QStringLiteral("48"));
     EXPECT_EQ(textoDecimal(0.1 + 0.2), QStringLiteral("0.3"));
-    EXPECT_EQ(dataIso(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30))), QStringLiteral("2026-03-02T09:15:30.000Z"));
+    EXPECT_EQ(dataIso(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30))),
+              QStringLiteral("2026-03-02T09:15:30.000Z"));
     EXPECT_EQ(idDaResposta(QStringLiteral("42")), std::optional<qint64>(42));
     EXPECT_EQ(idDaResposta(QStringLiteral("42.0")), std::optional<qint64>(42));
     EXPECT_EQ(idDaResposta(QStringLiteral("abc")), std::nullopt);
@@ -115,8 +124,8 @@ TEST(RespostasRota, FormasErradasSaoRecusadas) {
     EXPECT_THROW(LeRotas(Json::parse(R"({"data":[{"veiculo":{"Placa":"A"}}]})")), Erro);
     EXPECT_TRUE(LeRotas(Json::parse(R"({"data":null})")).isEmpty());
     EXPECT_TRUE(LeRotas(Json::parse(R"({"success":true})")).isEmpty());
-    const QList<RotaRavex> rotas =
-        LeRotas(Json::parse(R"({"data":[{"id":123,"distanciaAjustadaemMetros":"12500,5","veiculo":{"Placa":"ABC-1234"}}]})"));
+    const QList<RotaRavex> rotas = LeRotas(Json::parse(
+        R"({"data":[{"id":123,"distanciaAjustadaemMetros":"12500,5","veiculo":{"Placa":"ABC-1234"}}]})"));
     ASSERT_EQ(rotas.size(), 1);
     EXPECT_EQ(rotas[0].id, QStringLiteral("123"));
     EXPECT_DOUBLE_EQ(rotas[0].distanciaMetros, 12500.5);
@@ -146,7 +155,8 @@ protected:
     void SetUp() override {
         TesteComBase::SetUp();
         preparaRegistro(banco(), stub.url());
-        stub.responde("POST", "/oauth/token", json(R"({"access_token":"tok-1","token_type":"bearer","expires_in":7199})"));
+        stub.responde("POST", "/oauth/token",
+                      json(R"({"access_token":"tok-1","token_type":"bearer","expires_in":7199})"));
         tela = std::make_unique<MonitoramentoViagens>(banco(), transporte, memo, interacao);
         tela->vCodigoEmpresa() = kEmpresa;
         tela->FormShow();
@@ -154,17 +164,20 @@ protected:
 
     QList<RequisicaoGravada> semLogin() const {
         QList<RequisicaoGravada> lista;
-        for (const RequisicaoGravada& r : stub.requisicoes())
+        for (const RequisicaoGravada &r : stub.requisicoes())
             if (r.caminho != "/oauth/token")
                 lista.append(r);
         return lista;
     }
-    int contaLog(const QString& identificador) {
-        return valor("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = :I", {{":I", identificador}})
+    int contaLog(const QString &identificador) {
+        return valor("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = :I",
+                     {{":I", identificador}})
             .toInt();
     }
-    QVariant ravex(const QString& tabela, const QString& chave, qint64 valorChave, const QString& coluna = "ID_INTEGRACAO_RAVEX") {
-        return valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K").arg(coluna, tabela, chave), {{":K", valorChave}});
+    QVariant ravex(const QString &tabela, const QString &chave, qint64 valorChave,
+                   const QString &coluna = "ID_INTEGRACAO_RAVEX") {
+        return valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K").arg(coluna, tabela, chave),
+                     {{":K", valorChave}});
     }
     void selecionaPedidos(std::initializer_list<qint64> pedidos) {
         LimpaClausulaIn(banco(), kChavePedidosMonitoramento);
@@ -182,7 +195,8 @@ ZERIX_EM_TODOS_OS_BANCOS(Monitoramento);
 
 TEST_P(Monitoramento, LoginRavexFormularioTokenGuardadoELogSemSegredos) {
     preparaPedido(banco());
-    executa("UPDATE ZERIX_VEN.PEDIDO SET ID_INTEGRACAO_RAVEX = 1 WHERE SEQUENCIAL_PEDIDO = :P", {{":P", kPedido}});
+    executa("UPDATE ZERIX_VEN.PEDIDO SET ID_INTEGRACAO_RAVEX = 1 WHERE SEQUENCIAL_PEDIDO = :P",
+            {{":P", kPedido}});
     executa("UPDATE ZERIX_VEN.ITEM_PEDIDO SET ID_INTEGRACAO_RAVEX = 2");
     executa("UPDATE ZERIX_VEN.PRODUTO SET ID_INTEGRACAO_RAVEX = 3");
     executa("UPDATE ZERIX_FIN.CLIENTE SET ID_INTEGRACAO_RAVEX = 4");
@@ -197,17 +211,25 @@ TEST_P(Monitoramento, LoginRavexFormularioTokenGuardadoELogSemSegredos) {
     EXPECT_TRUE(logins[0].cabecalho("Content-Type").startsWith("application/x-www-form-urlencoded"));
     EXPECT_EQ(valor("SELECT TOKEN FROM ZERIX_MAT.INTEGRACAO_API").toString(), QStringLiteral("tok-1"));
     EXPECT_EQ(contaLog(QStringLiteral("Atualização Token INCLUSÃO")), 1);
-    const QString envio = valor("SELECT JSON_ENVIO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR LIKE 'Atualiza%'").toString();
-    const QString retorno = valor("SELECT JSON_RETORNO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR LIKE 'Atualiza%'").toString();
+    const QString envio =
+        valor("SELECT JSON_ENVIO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR LIKE 'Atualiza%'")
+            .toString();
+    const QString retorno =
+        valor("SELECT JSON_RETORNO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR LIKE 'Atualiza%'")
+            .toString();
     EXPECT_EQ(envio, QStringLiteral("password=&username=integrador&grant_type=password"));
     EXPECT_FALSE(retorno.contains(QStringLiteral("tok-1"))) << retorno.toStdString();
     EXPECT_TRUE(retorno.contains(QStringLiteral("access_token"))) << retorno.toStdString();
     EXPECT_FALSE(memo.textos().join('\n').contains(QStringLiteral("s3nh@")));
     // Everything was registered: no call but the login, and the order marked as sent.
     EXPECT_TRUE(semLogin().isEmpty()) << caminhos(semLogin()).join(',').toStdString();
-    EXPECT_EQ(valor("SELECT SITUACAO_INTEGRACAO || NOME_ARQUIVO || SITUACAO_PEDIDO FROM ZERIX_VEN.PEDIDO_INTEGRACAO "
-                    "WHERE SEQUENCIAL_PEDIDO = :P", {{":P", kPedido}}).toString(),
-              QStringLiteral("EAPIF"));
+    EXPECT_EQ(
+        valor(
+            "SELECT SITUACAO_INTEGRACAO || NOME_ARQUIVO || SITUACAO_PEDIDO FROM ZERIX_VEN.PEDIDO_INTEGRACAO "
+            "WHERE SEQUENCIAL_PEDIDO = :P",
+            {{":P", kPedido}})
+            .toString(),
+        QStringLiteral("EAPIF"));
     EXPECT_EQ(memo.textos().last(), QStringLiteral("Pedido integrado com sucesso..."));
 }
 
@@ -224,14 +246,16 @@ TEST_P(Monitoramento, TokenValidoEhReusadoEVencidoEhRenovado) {
     EXPECT_EQ(tela->conversa().accessToken, QStringLiteral("guardado"));
 
     const QString antigo = DataHoraServidor(banco()).addSecs(-121 * 60).toString(kFormatoPonteiro);
-    executa("UPDATE ZERIX_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :P WHERE NOME_RECURSO = 'Authenticate'",
+    executa("UPDATE ZERIX_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :P WHERE NOME_RECURSO = "
+            "'Authenticate'",
             {{":P", antigo}});
     ASSERT_TRUE(tela->btnEnviaCargaClick());
     EXPECT_EQ(stub.requisicoes("POST", "/oauth/token").size(), 1);
     EXPECT_EQ(tela->conversa().accessToken, QStringLiteral("tok-1"));
     EXPECT_EQ(valor("SELECT TOKEN FROM ZERIX_MAT.INTEGRACAO_API").toString(), QStringLiteral("tok-1"));
     // The refresh's log row opened a new window.
-    EXPECT_NE(valor("SELECT PONTEIRO_INTEGRACAO FROM ZERIX_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Authenticate'")
+    EXPECT_NE(valor("SELECT PONTEIRO_INTEGRACAO FROM ZERIX_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = "
+                    "'Authenticate'")
                   .toString(),
               antigo);
 }
@@ -240,10 +264,13 @@ TEST_P(Monitoramento, LoginSemAccessTokenFalhaComLinhaDeLog999) {
     stub.responde("POST", "/oauth/token", json(R"({"error":"invalid_grant"})", 400));
     selecionaPedidos({kPedido});
     EXPECT_FALSE(tela->btnEnviaPedidosClick());
-    EXPECT_EQ(memo.linhas().at(0), (LinhaMemo{QStringLiteral("Erro ao executar {\"error\":\"invalid_grant\"}"), CorLog::Vermelho}));
+    EXPECT_EQ(
+        memo.linhas().at(0),
+        (LinhaMemo{QStringLiteral("Erro ao executar {\"error\":\"invalid_grant\"}"), CorLog::Vermelho}));
     EXPECT_EQ(memo.linhas().last(), (LinhaMemo{kOperacaoAbortada, CorLog::Preto}));
     EXPECT_EQ(contaLog(QStringLiteral("Atualização Token Falha INCLUSÃO")), 1);
-    EXPECT_EQ(valor("SELECT SITUACAO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Atualização Token Falha INCLUSÃO'")
+    EXPECT_EQ(valor("SELECT SITUACAO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Atualização Token "
+                    "Falha INCLUSÃO'")
                   .toString(),
               QStringLiteral("Integração Pendente (Falha)"));
     EXPECT_TRUE(valor("SELECT TOKEN FROM ZERIX_MAT.INTEGRACAO_API").isNull());
@@ -283,7 +310,8 @@ TEST_P(Monitoramento, PedidoCompletoRegistraTudoNaOrdemComOsCorpos) {
     tokenValido(banco(), QStringLiteral("tok-0"));
     stub.responde("POST", "/api/grupo-referencia", ok("31"));
     stub.responde("GET", "/api/estado/MT/Brasil", json(R"({"success":true,"data":{"id":51,"sigla":"MT"}})"));
-    stub.responde("GET", "/api/cidade/51/V%C3%81RZEA%20GRANDE", json(R"({"success":true,"data":[{"id":"5108402"}]})"));
+    stub.responde("GET", "/api/cidade/51/V%C3%81RZEA%20GRANDE",
+                  json(R"({"success":true,"data":[{"id":"5108402"}]})"));
     stub.responde("POST", "/api/ponto-referencia", ok("\"901\""));
     stub.responde("POST", "/api/produto", QList<RespostaRoteirizada>{ok("61"), ok("62")});
     stub.responde("POST", "/api/pedido", ok("7001"));
@@ -294,33 +322,42 @@ TEST_P(Monitoramento, PedidoCompletoRegistraTudoNaOrdemComOsCorpos) {
 
     const QList<RequisicaoGravada> feitas = stub.requisicoes();
     EXPECT_EQ(caminhos(feitas),
-              (QStringList{"POST /api/grupo-referencia", "GET /api/estado/MT/Brasil", "GET /api/cidade/51/V%C3%81RZEA%20GRANDE",
-                           "POST /api/ponto-referencia", "POST /api/produto", "POST /api/produto", "POST /api/pedido",
+              (QStringList{"POST /api/grupo-referencia", "GET /api/estado/MT/Brasil",
+                           "GET /api/cidade/51/V%C3%81RZEA%20GRANDE", "POST /api/ponto-referencia",
+                           "POST /api/produto", "POST /api/produto", "POST /api/pedido",
                            "POST /api/pedido/7001/item", "POST /api/pedido/7001/item"}));
-    for (const RequisicaoGravada& r : feitas) {
+    for (const RequisicaoGravada &r : feitas) {
         EXPECT_EQ(r.cabecalho("Authorization"), QByteArray("Bearer tok-0"));
         EXPECT_EQ(r.cabecalho("Accept"), QByteArray("application/json"));
         EXPECT_TRUE(r.cabecalho("Content-Type").startsWith("application/json"));
     }
     EXPECT_EQ(feitas[0].corpo, QByteArray(R"({"nome":"VAREJO"})"));
     EXPECT_EQ(feitas[1].corpo, QByteArray("{}"));
-    EXPECT_EQ(QString::fromUtf8(feitas[3].corpo),
-              QStringLiteral(R"({"codigo":"100","tipoPessoa":"F","cnPjCpf":"12345678000190","numeroIdentificacao":"131234567",)"
-                             R"("nome":"MERCADO SÃO JOSÉ LTDA","telefone":"6533214455","email":"compras@mercado.com",)"
-                             R"("contato":"Ana","endereco":"AV. B","complemento":"","bairro":"CENTRO","cep":"78110000",)"
-                             R"("latitude":"-15.65","longitude":"-56.1","grupoReferenciaId":"31","cidadeId":"5108402"})"));
-    EXPECT_EQ(feitas[4].corpo,
-              QByteArray(R"({"codigo":"P-21","descricao":"ARROZ 5KG","unidade":"FD","pesoLiquido":"30","pesoBruto":"30.5"})"));
-    EXPECT_EQ(feitas[6].corpo,
-              QByteArray(R"({"numero":"1001","estimativaEntrega":"2026-03-05T00:00:00.000Z","dataPedido":"2026-03-02T09:15:30.000Z",)"
-                         R"("pesoBruto":"306.70","pesoLiquido":"306.70","valorPedido":"1234.5","observacoes":"ENTREGAR CEDO",)"
-                         R"("unidadeId":"77","pontoReferenciaId":"901"})"));
+    EXPECT_EQ(
+        QString::fromUtf8(feitas[3].corpo),
+        QStringLiteral(
+            R"({"codigo":"100","tipoPessoa":"F","cnPjCpf":"12345678000190","numeroIdentificacao":"131234567",)"
+            R"("nome":"MERCADO SÃO JOSÉ LTDA","telefone":"6533214455","email":"compras@mercado.com",)"
+            R"("contato":"Ana","endereco":"AV. B","complemento":"","bairro":"CENTRO","cep":"78110000",)"
+            R"("latitude":"-15.65","longitude":"-56.1","grupoReferenciaId":"31","cidadeId":"5108402"})"));
+    EXPECT_EQ(
+        feitas[4].corpo,
+        QByteArray(
+            R"({"codigo":"P-21","descricao":"ARROZ 5KG","unidade":"FD","pesoLiquido":"30","pesoBruto":"30.5"})"));
+    EXPECT_EQ(
+        feitas[6].corpo,
+        QByteArray(
+            R"({"numero":"1001","estimativaEntrega":"2026-03-05T00:00:00.000Z","dataPedido":"2026-03-02T09:15:30.000Z",)"
+            R"("pesoBruto":"306.70","pesoLiquido":"306.70","valorPedido":"1234.5","observacoes":"ENTREGAR CEDO",)"
+            R"("unidadeId":"77","pontoReferenciaId":"901"})"));
     EXPECT_EQ(feitas[7].corpo, QByteArray(R"({"quantidade":"10","valorUnitario":"99.9","produtoId":"61"})"));
     EXPECT_EQ(feitas[8].corpo, QByteArray(R"({"quantidade":"4","valorUnitario":"8","produtoId":"62"})"));
 
     EXPECT_EQ(ravex("ZERIX_FIN.TIPO_CLIENTE", "SEQUENCIAL_TIPO_CLIENTE", kTipoCliente).toInt(), 31);
-    EXPECT_EQ(ravex("ZERIX_FIN.LOCAL_ENTREGA", "SEQUENCIAL_LOCAL_ENTREGA", kLocal, "ID_UF_RAVEX").toInt(), 51);
-    EXPECT_EQ(ravex("ZERIX_FIN.LOCAL_ENTREGA", "SEQUENCIAL_LOCAL_ENTREGA", kLocal, "ID_CIDADE_RAVEX").toInt(), 5108402);
+    EXPECT_EQ(ravex("ZERIX_FIN.LOCAL_ENTREGA", "SEQUENCIAL_LOCAL_ENTREGA", kLocal, "ID_UF_RAVEX").toInt(),
+              51);
+    EXPECT_EQ(ravex("ZERIX_FIN.LOCAL_ENTREGA", "SEQUENCIAL_LOCAL_ENTREGA", kLocal, "ID_CIDADE_RAVEX").toInt(),
+              5108402);
     EXPECT_TRUE(ravex("ZERIX_FIN.CLIENTE", "CODIGO_CLIENTE", kCliente, "ID_UF_RAVEX").isNull());
     EXPECT_EQ(ravex("ZERIX_FIN.CLIENTE", "CODIGO_CLIENTE", kCliente).toInt(), 901);
     EXPECT_EQ(ravex("ZERIX_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", kProduto1).toInt(), 61);
@@ -329,18 +366,21 @@ TEST_P(Monitoramento, PedidoCompletoRegistraTudoNaOrdemComOsCorpos) {
     EXPECT_EQ(ravex("ZERIX_VEN.ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO", kItem1).toInt(), 81);
     EXPECT_EQ(ravex("ZERIX_VEN.ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO", kItem2).toInt(), 82);
 
-    EXPECT_EQ(memo.textos(),
-              (QStringList{"Enviando Pedido 1001...", "Enviando Tipo de Cliente...", "Tipo de Cliente enviado com sucesso...",
-                           "Buscando Estado...", "Estado encontrado com sucesso...", "Buscando Cidade...",
-                           "Cidade encontrado com sucesso...", "Enviando Ponto de Referencia...",
-                           "Ponto de Referência enviado com sucesso...", "Enviando Produto: 21",
-                           "Produto: 21 enviado com sucesso!", "Enviando Produto: 22", "Produto: 22 enviado com sucesso!",
-                           "Enviando Pedido", "Enviando Item: 5001", "Itens do Pedido: 1001 enviado com sucesso...",
-                           "Enviando Item: 5002", "Itens do Pedido: 1001 enviado com sucesso...",
-                           "Pedido integrado com sucesso..."}));
+    EXPECT_EQ(
+        memo.textos(),
+        (QStringList{"Enviando Pedido 1001...", "Enviando Tipo de Cliente...",
+                     "Tipo de Cliente enviado com sucesso...", "Buscando Estado...",
+                     "Estado encontrado com sucesso...", "Buscando Cidade...",
+                     "Cidade encontrado com sucesso...", "Enviando Ponto de Referencia...",
+                     "Ponto de Referência enviado com sucesso...", "Enviando Produto: 21",
+                     "Produto: 21 enviado com sucesso!", "Enviando Produto: 22",
+                     "Produto: 22 enviado com sucesso!", "Enviando Pedido", "Enviando Item: 5001",
+                     "Itens do Pedido: 1001 enviado com sucesso...", "Enviando Item: 5002",
+                     "Itens do Pedido: 1001 enviado com sucesso...", "Pedido integrado com sucesso..."}));
     EXPECT_EQ(contaLog(QStringLiteral("Confirmação de Envio do Pedido Concluído INCLUSÃO")), 1);
     EXPECT_EQ(contaLog(QStringLiteral("ObterEstado CONSULTA")), 1);
-    EXPECT_EQ(valor("SELECT CHAVE FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Envio de Produto Concluído INCLUSÃO' "
+    EXPECT_EQ(valor("SELECT CHAVE FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Envio de Produto "
+                    "Concluído INCLUSÃO' "
                     "ORDER BY ID_INTEGRACAO_LOG")
                   .toString(),
               QStringLiteral("21"));
@@ -352,17 +392,20 @@ TEST_P(Monitoramento, EstadoGuardadoSoBuscaACidade) {
     executa("UPDATE ZERIX_FIN.TIPO_CLIENTE SET ID_INTEGRACAO_RAVEX = 6");
     executa("UPDATE ZERIX_FIN.LOCAL_ENTREGA SET ID_UF_RAVEX = 51");
     stub.responde("GET", "/api/cidade/51/V%C3%81RZEA%20GRANDE", json(R"({"success":true,"data":{"id":77}})"));
-    stub.responde("POST", "/api/ponto-referencia", json(R"({"success":false,"errors":["CNPJ inválido"]})", 400));
+    stub.responde("POST", "/api/ponto-referencia",
+                  json(R"({"success":false,"errors":["CNPJ inválido"]})", 400));
     selecionaPedidos({kPedido, kPedido2});
 
     EXPECT_FALSE(tela->btnEnviaPedidosClick());
     EXPECT_EQ(caminhos(stub.requisicoes()),
               (QStringList{"GET /api/cidade/51/V%C3%81RZEA%20GRANDE", "POST /api/ponto-referencia"}));
-    EXPECT_EQ(ravex("ZERIX_FIN.LOCAL_ENTREGA", "SEQUENCIAL_LOCAL_ENTREGA", kLocal, "ID_CIDADE_RAVEX").toInt(), 77);
+    EXPECT_EQ(ravex("ZERIX_FIN.LOCAL_ENTREGA", "SEQUENCIAL_LOCAL_ENTREGA", kLocal, "ID_CIDADE_RAVEX").toInt(),
+              77);
     EXPECT_TRUE(ravex("ZERIX_FIN.CLIENTE", "CODIGO_CLIENTE", kCliente).isNull());
     EXPECT_EQ(memo.linhas().at(memo.linhas().size() - 2),
-              (LinhaMemo{QStringLiteral("Atenção! Falha no Envio do Ponto de Referência - {\"success\":false,\"errors\":"
-                                        "[\"CNPJ inválido\"]}, verifique no console de integração"),
+              (LinhaMemo{QStringLiteral(
+                             "Atenção! Falha no Envio do Ponto de Referência - {\"success\":false,\"errors\":"
+                             "[\"CNPJ inválido\"]}, verifique no console de integração"),
                          CorLog::Vermelho}));
     // The failure row of the handler: the reply's status, the body sent, the pending identifier.
     EXPECT_EQ(valor("SELECT SITUACAO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = "
@@ -387,7 +430,7 @@ TEST_P(Monitoramento, RespostasErradasNaoGravamId) {
     RespostaRoteirizada lenta = ok("5");
     lenta.atrasoMs = 1500;
     const struct {
-        const char* nome;
+        const char *nome;
         RespostaRoteirizada resposta;
         int status;
     } casos[] = {
@@ -405,7 +448,7 @@ TEST_P(Monitoramento, RespostasErradasNaoGravamId) {
         {"tempo esgotado", lenta, 0},
     };
     tela->conversa().tempoLimiteMs = 300;
-    for (const auto& caso : casos) {
+    for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         stub.responde("POST", "/api/pedido", caso.resposta);
         executa("DELETE FROM ZERIX_MAT.INTEGRACAO_LOG");
@@ -414,11 +457,13 @@ TEST_P(Monitoramento, RespostasErradasNaoGravamId) {
         EXPECT_TRUE(ravex("ZERIX_VEN.PEDIDO", "SEQUENCIAL_PEDIDO", kPedido).isNull());
         ASSERT_GE(memo.linhas().size(), 2);
         const LinhaMemo falha = memo.linhas().at(memo.linhas().size() - 2);
-        EXPECT_TRUE(falha.texto.startsWith(QStringLiteral("Atenção! Falha no Envio do Pedido - "))) << falha.texto.toStdString();
+        EXPECT_TRUE(falha.texto.startsWith(QStringLiteral("Atenção! Falha no Envio do Pedido - ")))
+            << falha.texto.toStdString();
         EXPECT_TRUE(falha.texto.endsWith(QStringLiteral(", verifique no console de integração")));
         EXPECT_LT(falha.texto.size(), 2200);
         EXPECT_EQ(memo.textos().last(), kOperacaoAbortada);
-        EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Envio de Pedido Pendente INCLUSÃO' "
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Envio de "
+                        "Pedido Pendente INCLUSÃO' "
                         "AND RESOLVE_INTEGRACAO = 1")
                       .toInt(),
                   1);
@@ -432,8 +477,9 @@ TEST_P(Monitoramento, ConexaoRecusadaEhFalhaGrave) {
     executa("UPDATE ZERIX_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:1'");
     selecionaPedidos({kPedido});
     EXPECT_FALSE(tela->btnEnviaPedidosClick());
-    EXPECT_TRUE(memo.textos().at(memo.textos().size() - 2).startsWith(
-        QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - ")));
+    EXPECT_TRUE(memo.textos()
+                    .at(memo.textos().size() - 2)
+                    .startsWith(QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - ")));
     EXPECT_TRUE(ravex("ZERIX_FIN.TIPO_CLIENTE", "SEQUENCIAL_TIPO_CLIENTE", kTipoCliente).isNull());
 }
 
@@ -449,9 +495,10 @@ TEST_P(Monitoramento, VeiculoComTipoTransportadoraEncontradaEVeiculo) {
     ASSERT_EQ(feitas.size(), 3);
     EXPECT_EQ(feitas[0].corpo, QByteArray(R"({"nome":"TRUCK","peso":"14000.5","cubagem":"48","tara":"7300",)"
                                           R"("descricao":"","ehCavalo":false})"));
-    EXPECT_EQ(feitas[2].corpo, QByteArray(R"({"transportadoraId":"12","tipoVeiculoId":"11","frota":"F-07","placa":"QBX 1A23",)"
-                                          R"("peso":"14000.5","cubagem":"48","tara":"7200.75","eixos":"2","spot":false,)"
-                                          R"("estrangeiro":false})"));
+    EXPECT_EQ(feitas[2].corpo,
+              QByteArray(R"({"transportadoraId":"12","tipoVeiculoId":"11","frota":"F-07","placa":"QBX 1A23",)"
+                         R"("peso":"14000.5","cubagem":"48","tara":"7200.75","eixos":"2","spot":false,)"
+                         R"("estrangeiro":false})"));
     EXPECT_EQ(ravex("ZERIX_FRO.TIPO_FROTA", "CODIGO_TIPO", kTipoFrota).toInt(), 11);
     EXPECT_EQ(ravex("ZERIX_FRO.PROPRIETARIO", "CODIGO_PROPRIETARIO", kProprietario).toInt(), 12);
     EXPECT_EQ(ravex("ZERIX_FRO.EQUIPAMENTO", "CODIGO_EQUIPAMENTO", kVeiculo).toInt(), 13);
@@ -468,7 +515,8 @@ TEST_P(Monitoramento, TransportadoraNaoLocalizadaAvisaEEnviaOVeiculo) {
     ASSERT_TRUE(tela->btnEnviaCargaClick());
     EXPECT_TRUE(memo.linhas().contains(LinhaMemo{kTransportadoraNaoLocalizada, CorLog::Destaque}));
     ASSERT_EQ(stub.requisicoes("POST", "/api/veiculo").size(), 1);
-    EXPECT_TRUE(stub.requisicoes("POST", "/api/veiculo")[0].corpo.startsWith(R"({"transportadoraId":"","tipoVeiculoId":"1")"));
+    EXPECT_TRUE(stub.requisicoes("POST", "/api/veiculo")[0].corpo.startsWith(
+        R"({"transportadoraId":"","tipoVeiculoId":"1")"));
 }
 
 TEST_P(Monitoramento, VeiculosNaMesmaTelaParamAposAPrimeiraFalha) {
@@ -492,10 +540,13 @@ TEST_P(Monitoramento, RotasViramRomaneios) {
     tokenValido(banco(), QStringLiteral("tok-0"));
     executa("UPDATE ZERIX_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = '01/03/2026 08:00:00' "
             "WHERE NOME_RECURSO = 'obterRotas'");
-    executa("INSERT INTO ZERIX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO) VALUES (1003, 1, 'C')");
-    stub.responde("GET", "/api/rotas",
-                  json(R"({"success":true,"data":[{"id":"R-1","distanciaAjustadaemMetros":12500,"veiculo":{"Placa":"ABC 1234"}},)"
-                       R"({"id":"R-2","distanciaAjustadaemMetros":800,"veiculo":{"Placa":"QBX-1A23"}}]})"));
+    executa(
+        "INSERT INTO ZERIX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO) VALUES (1003, 1, 'C')");
+    stub.responde(
+        "GET", "/api/rotas",
+        json(
+            R"({"success":true,"data":[{"id":"R-1","distanciaAjustadaemMetros":12500,"veiculo":{"Placa":"ABC 1234"}},)"
+            R"({"id":"R-2","distanciaAjustadaemMetros":800,"veiculo":{"Placa":"QBX-1A23"}}]})"));
     stub.responde("GET", "/api/rotas/R-1/itens",
                   json(R"({"success":true,"data":[{"pedido":{"numero":1001,"ordemCarregamento":2}},)"
                        R"({"pedido":{"numero":"1002","ordemCarregamento":null}}]})"));
@@ -505,14 +556,24 @@ TEST_P(Monitoramento, RotasViramRomaneios) {
     EXPECT_TRUE(tela->btnProcessaRetornoClick()) << memo.textos().join('\n').toStdString();
     const QList<RequisicaoGravada> rotas = stub.requisicoes("GET", "/api/rotas");
     ASSERT_EQ(rotas.size(), 1);
-    EXPECT_EQ(rotas[0].consulta, QByteArray("pDataInicial=2026-03-01T08%3A00%3A00.000Z&pDataFinal=2026-03-02T08%3A00%3A00.000Z"));
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE NOME_ARQUIVO = 'Retorno Integração RAVEX'").toInt(), 1);
-    EXPECT_EQ(valor("SELECT KM_FINAL FROM ZERIX_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R-1'").toDouble(), 12.5);
-    EXPECT_EQ(valor("SELECT CODIGO_VEICULO FROM ZERIX_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R-1'").toInt(), 71);
-    EXPECT_EQ(valor("SELECT CODIGO_MODALIDADE_FRETE || LOCAL_EXPEDICAO || TIPO_TRANSPORTE || FRETE FROM ZERIX_VEN.ROMANEIO "
-                    "WHERE ID_INTEGRACAO_RAVEX = 'R-1'").toString(),
+    EXPECT_EQ(
+        rotas[0].consulta,
+        QByteArray("pDataInicial=2026-03-01T08%3A00%3A00.000Z&pDataFinal=2026-03-02T08%3A00%3A00.000Z"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE NOME_ARQUIVO = 'Retorno "
+                    "Integração RAVEX'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(valor("SELECT KM_FINAL FROM ZERIX_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R-1'").toDouble(),
+              12.5);
+    EXPECT_EQ(
+        valor("SELECT CODIGO_VEICULO FROM ZERIX_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R-1'").toInt(), 71);
+    EXPECT_EQ(valor("SELECT CODIGO_MODALIDADE_FRETE || LOCAL_EXPEDICAO || TIPO_TRANSPORTE || FRETE FROM "
+                    "ZERIX_VEN.ROMANEIO "
+                    "WHERE ID_INTEGRACAO_RAVEX = 'R-1'")
+                  .toString(),
               QStringLiteral("3LPRE"));
-    EXPECT_EQ(valor("SELECT ORDEM_CARREGAMENTO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1002").toInt(), 2);
+    EXPECT_EQ(valor("SELECT ORDEM_CARREGAMENTO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1002").toInt(),
+              2);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO").toInt(), 2);
     // Route 2's only order is cancelled: its manifest stays, the order is not linked, no later route.
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R-2'").toInt(), 1);
@@ -524,18 +585,23 @@ TEST_P(Monitoramento, RotasViramRomaneios) {
     memo = MemoGravado();
     EXPECT_TRUE(tela->btnProcessaRetornoClick());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO").toInt(), 2);
-    EXPECT_TRUE(memo.linhas().contains(LinhaMemo{QStringLiteral("Roteirização id: R-1 já importada..."), CorLog::Destaque}));
+    EXPECT_TRUE(memo.linhas().contains(
+        LinhaMemo{QStringLiteral("Roteirização id: R-1 já importada..."), CorLog::Destaque}));
     EXPECT_EQ(contaLog(QStringLiteral("Rotas finalizada e Concluído CONSULTA")), 1);
 }
 
 TEST_P(Monitoramento, PlacaSemVeiculoGuardaInconsistenciaEPara) {
     preparaVeiculo(banco());
     tokenValido(banco(), QStringLiteral("tok-0"));
-    stub.responde("GET", "/api/rotas",
-                  json(R"({"success":true,"data":[{"id":"R-9","distanciaAjustadaemMetros":1,"veiculo":{"Placa":"ZZZ9999"}}]})"));
+    stub.responde(
+        "GET", "/api/rotas",
+        json(
+            R"({"success":true,"data":[{"id":"R-9","distanciaAjustadaemMetros":1,"veiculo":{"Placa":"ZZZ9999"}}]})"));
     EXPECT_FALSE(tela->btnProcessaRetornoClick());
-    EXPECT_EQ(valor("SELECT DESCRICAO_INCONSISTENCIA || '/' || PLACA FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS").toString(),
-              QStringLiteral("Veículo não cadastrado./ZZZ9999"));
+    EXPECT_EQ(
+        valor("SELECT DESCRICAO_INCONSISTENCIA || '/' || PLACA FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS")
+            .toString(),
+        QStringLiteral("Veículo não cadastrado./ZZZ9999"));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO").toInt(), 0);
     EXPECT_TRUE(memo.textos().contains(kVeiculoNaoCadastradoRavex));
 }
@@ -543,8 +609,10 @@ TEST_P(Monitoramento, PlacaSemVeiculoGuardaInconsistenciaEPara) {
 TEST_P(Monitoramento, ItensIlegiveisDesfazemSoARota) {
     preparaVeiculo(banco());
     tokenValido(banco(), QStringLiteral("tok-0"));
-    stub.responde("GET", "/api/rotas",
-                  json(R"({"success":true,"data":[{"id":"R-1","distanciaAjustadaemMetros":1,"veiculo":{"Placa":"ABC1234"}}]})"));
+    stub.responde(
+        "GET", "/api/rotas",
+        json(
+            R"({"success":true,"data":[{"id":"R-1","distanciaAjustadaemMetros":1,"veiculo":{"Placa":"ABC1234"}}]})"));
     stub.responde("GET", "/api/rotas/R-1/itens", json(R"({"success":true,"data":{"x":1}})"));
     EXPECT_FALSE(tela->btnProcessaRetornoClick());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO").toInt(), 0);
@@ -555,8 +623,11 @@ TEST_P(Monitoramento, SemRotasAvisaEMoveOPonteiro) {
     tokenValido(banco(), QStringLiteral("tok-0"));
     stub.responde("GET", "/api/rotas", json(R"({"success":true,"data":[]})"));
     EXPECT_TRUE(tela->btnProcessaRetornoClick());
-    EXPECT_TRUE(memo.linhas().contains(LinhaMemo{QStringLiteral("Nenhuma Roteirização Disponível..."), CorLog::Destaque}));
+    EXPECT_TRUE(memo.linhas().contains(
+        LinhaMemo{QStringLiteral("Nenhuma Roteirização Disponível..."), CorLog::Destaque}));
     EXPECT_EQ(contaLog(QStringLiteral("Rotas finalizada e Concluído CONSULTA")), 1);
-    EXPECT_FALSE(valor("SELECT PONTEIRO_INTEGRACAO FROM ZERIX_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'obterRotas'")
-                     .isNull());
+    EXPECT_FALSE(
+        valor(
+            "SELECT PONTEIRO_INTEGRACAO FROM ZERIX_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'obterRotas'")
+            .isNull());
 }
