@@ -337,7 +337,10 @@ RespostaMonitoramento ConversaMonitoramento::executa(MetodoHttp metodo, const QS
 
 void ConversaMonitoramento::falhaGrave(const FalhaOperacao &falha, const RespostaMonitoramento &resposta,
                                        const QString &envio) {
-    pendente.vStatusCode = resposta.status;
+    // A reply with a success status that could not be used is this side's failure: the log row
+    // must not read "Integração Concluida".
+    const bool statusDeSucesso = resposta.status >= 200 && resposta.status <= 299;
+    pendente.vStatusCode = statusDeSucesso ? kStatusFalha : resposta.status;
     pendente.vRecurso = falha.rotulo;
     pendente.vJsonEnvio = envio;
     pendente.vIdentificador = falha.identificadorPendente;

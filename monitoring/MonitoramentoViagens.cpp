@@ -31,7 +31,8 @@ bool MonitoramentoViagens::executaAcao(const QString &acao, const std::function<
     pendente.vIdentificador.clear();
     try {
         dispatcher();
-        return true;
+        // A refused login ends the action without the abort; it still failed.
+        return !conversa_.vErro;
     } catch (const std::exception &erro) {
         pendente.vJsonRetorno = mensagemDe(erro);
     }

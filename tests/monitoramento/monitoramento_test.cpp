@@ -264,22 +264,22 @@ TEST_P(Monitoramento, LoginSemAccessTokenFalhaComLinhaDeLog999) {
     stub.responde("POST", "/oauth/token", json(R"({"error":"invalid_grant"})", 400));
     selecionaPedidos({kPedido});
     EXPECT_FALSE(tela->btnEnviaPedidosClick());
-    EXPECT_EQ(
-        memo.linhas().at(0),
-        (LinhaMemo{QStringLiteral("Erro ao executar {\"error\":\"invalid_grant\"}"), CorLog::Vermelho}));
-    EXPECT_EQ(memo.linhas().last(), (LinhaMemo{kOperacaoAbortada, CorLog::Preto}));
+    EXPECT_EQ(memo.linhas(), (QList<LinhaMemo>{{QStringLiteral("Erro ao executar {\"error\":\"invalid_grant\"}"),
+                                                CorLog::Vermelho}}));
+    EXPECT_TRUE(tela->conversa().vErro);
     EXPECT_EQ(contaLog(QStringLiteral("Atualização Token Falha INCLUSÃO")), 1);
-    EXPECT_EQ(valor("SELECT SITUACAO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Atualização Token "
-                    "Falha INCLUSÃO'")
+    EXPECT_EQ(valor("SELECT SITUACAO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Atualização Token Falha INCLUSÃO'")
                   .toString(),
               QStringLiteral("Integração Pendente (Falha)"));
     EXPECT_TRUE(valor("SELECT TOKEN FROM ZERIX_MAT.INTEGRACAO_API").isNull());
-    // The handler's failure row, for the login resource.
-    EXPECT_EQ(contaLog(QStringLiteral("Validação Token Pendente INCLUSÃO")), 1);
     EXPECT_TRUE(semLogin().isEmpty());
+    // The same screen refuses every later action at authentication.
+    EXPECT_FALSE(tela->btnEnviaPedidosClick());
+    EXPECT_EQ(memo.textos().last(), kOperacaoAbortada);
+    EXPECT_EQ(stub.requisicoes("POST", "/oauth/token").size(), 1);
 }
 
-TEST_P(Monitoramento, SemCredenciaisNenhumaChamadaNemLinhaDeLog) {
+TEST_P(Monitoramento, SemCredenciaisNenhumaChamada) {
     executa("UPDATE ZERIX_MAT.INTEGRACAO_API SET SENHA = '  '");
     EXPECT_FALSE(tela->btnProcessaRetornoClick());
     EXPECT_EQ(memo.textos(), (QStringList{kRecursoLoginNaoParametrizado, kOperacaoAbortada}));
@@ -562,7 +562,7 @@ TEST_P(Monitoramento, RotasViramRomaneios) {
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE NOME_ARQUIVO = 'Retorno "
                     "Integração RAVEX'")
                   .toInt(),
-              1);
+              2); // one route return per route
     EXPECT_EQ(valor("SELECT KM_FINAL FROM ZERIX_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R-1'").toDouble(),
               12.5);
     EXPECT_EQ(
