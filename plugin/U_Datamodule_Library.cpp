@@ -1,6 +1,7 @@
 #include "plugin/U_Datamodule_Library.h"
 
 #include "platform/banco/Consulta.h"
+#include "platform/http/TransporteCurl.h"
 #include "platform/interacao/InteracaoQt.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ TDataModule_Library::TDataModule_Library(QObject* dono, const QString& pastaExec
     setObjectName(QStringLiteral("DataModule_Library"));
     interacaoPadrao_ = std::make_unique<InteracaoQt>();
     interacao = interacaoPadrao_.get();
+    transporteHttp_ = std::make_unique<TransporteCurl>();
     DataModuleCreate(pastaExecutavel);
 }
 

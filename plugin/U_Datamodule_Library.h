@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/banco/BancoDados.h"
-
+#include "platform/http/Http.h"
 #include "platform/interacao/Interacao.h"
 
 #include <QMap>
@@ -50,9 +50,12 @@ public:
     Interacao* interacao = nullptr;
 
     QString parametro(const QString& nome) const;
+    // The session's one way to the outside services; its connections are reused between calls.
+    TransporteHttp& transporteHttp() { return *transporteHttp_; }
 
 private:
     std::unique_ptr<Interacao> interacaoPadrao_;
+    std::unique_ptr<TransporteHttp> transporteHttp_;
     void DataModuleCreate(const QString& pastaExecutavel);
 };
 

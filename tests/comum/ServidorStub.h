@@ -21,8 +21,11 @@ struct RequisicaoGravada {
     QByteArray metodo;   // "GET", "POST", "PUT"
     QByteArray caminho;  // path without the query string
     QByteArray consulta; // raw query string, without '?'
-    QList<QPair<QByteArray, QByteArray>> cabecalhos; // in the order received
+    // Grouped by name (case ignored), names in alphabetical order, same-name headers in the order
+    // received: the HTTP server library keeps no other order.
+    QList<QPair<QByteArray, QByteArray>> cabecalhos;
     QByteArray corpo;
+    int portaCliente = 0; // the client's port: the same one on calls over one reused connection
     // Value of a header (names compared without case); empty when absent.
     QByteArray cabecalho(const QByteArray& nome) const;
 };
