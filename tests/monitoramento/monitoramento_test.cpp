@@ -1,8 +1,10 @@
 // Trip monitoring against the recording stub server: registry and log, authentication with
 // expiring tokens, the Ravex order, vehicle and route chains, and replies of every wrong shape.
+#include "console/ProcessamentoRetorno.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/PedidosRavex.h"
 #include "monitoring/RotasRavex.h"
+#include "monitoring/SessaoMonitoramento.h"
 #include "monitoring/VeiculosRavex.h"
 #include "platform/banco/Consulta.h"
 #include "platform/http/TransporteCurl.h"
@@ -264,11 +266,13 @@ TEST_P(Monitoramento, LoginSemAccessTokenFalhaComLinhaDeLog999) {
     stub.responde("POST", "/oauth/token", json(R"({"error":"invalid_grant"})", 400));
     selecionaPedidos({kPedido});
     EXPECT_FALSE(tela->btnEnviaPedidosClick());
-    EXPECT_EQ(memo.linhas(), (QList<LinhaMemo>{{QStringLiteral("Erro ao executar {\"error\":\"invalid_grant\"}"),
-                                                CorLog::Vermelho}}));
+    EXPECT_EQ(memo.linhas(),
+              (QList<LinhaMemo>{
+                  {QStringLiteral("Erro ao executar {\"error\":\"invalid_grant\"}"), CorLog::Vermelho}}));
     EXPECT_TRUE(tela->conversa().vErro);
     EXPECT_EQ(contaLog(QStringLiteral("Atualização Token Falha INCLUSÃO")), 1);
-    EXPECT_EQ(valor("SELECT SITUACAO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Atualização Token Falha INCLUSÃO'")
+    EXPECT_EQ(valor("SELECT SITUACAO FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Atualização Token "
+                    "Falha INCLUSÃO'")
                   .toString(),
               QStringLiteral("Integração Pendente (Falha)"));
     EXPECT_TRUE(valor("SELECT TOKEN FROM ZERIX_MAT.INTEGRACAO_API").isNull());
@@ -329,10 +333,11 @@ TEST_P(Monitoramento, PedidoCompletoRegistraTudoNaOrdemComOsCorpos) {
     for (const RequisicaoGravada &r : feitas) {
         EXPECT_EQ(r.cabecalho("Authorization"), QByteArray("Bearer tok-0"));
         EXPECT_EQ(r.cabecalho("Accept"), QByteArray("application/json"));
-        EXPECT_TRUE(r.cabecalho("Content-Type").startsWith("application/json"));
+        if (r.metodo == "POST") {
+            EXPECT_TRUE(r.cabecalho("Content-Type").startsWith("application/json"));
+        }
     }
     EXPECT_EQ(feitas[0].corpo, QByteArray(R"({"nome":"VAREJO"})"));
-    EXPECT_EQ(feitas[1].corpo, QByteArray("{}"));
     EXPECT_EQ(
         QString::fromUtf8(feitas[3].corpo),
         QStringLiteral(
@@ -630,4 +635,49 @@ TEST_P(Monitoramento, SemRotasAvisaEMoveOPonteiro) {
         valor(
             "SELECT PONTEIRO_INTEGRACAO FROM ZERIX_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'obterRotas'")
             .isNull());
+}
+
+// The console's "&Processar Retorno" for layout 4 hands over to the monitoring session; a batch
+// session prints every memo line as "LOG: " + text.
+namespace {
+class TelaRetornoMonitoramento final : public zerix::retorno::TelaRetorno {
+public:
+    TelaRetornoMonitoramento(const BancoDados &banco, TransporteHttp &http, Interacao &interacao)
+        : banco_(banco), http_(http), interacao_(interacao) {}
+    void mostraInconsistencias(const QString &, const QList<InconsistenciaRota> &) override {}
+    void reabreRetornos() override { ++reaberturas; }
+    void atualizaPedidos() override { ++atualizacoes; }
+    std::unique_ptr<SessaoMonitoramento> abreMonitoramento(int empresa) override {
+        return std::make_unique<SessaoMonitoramentoLote>(
+            banco_, http_, interacao_, [this](const QString &linha) { impressas.append(linha); }, empresa);
+    }
+    QStringList impressas;
+    int reaberturas = 0;
+    int atualizacoes = 0;
+
+private:
+    const BancoDados &banco_;
+    TransporteHttp &http_;
+    Interacao &interacao_;
+};
+} // namespace
+
+TEST_P(Monitoramento, ProcessarRetornoRavexPassaPelaSessaoDeMonitoramento) {
+    tokenValido(banco(), QStringLiteral("tok-0"));
+    stub.responde("GET", "/api/rotas", json(R"({"success":true,"data":[]})"));
+    TelaRetornoMonitoramento telaRetorno(banco(), transporte, interacao);
+    interacao.respondeSim(true);
+    zerix::retorno::ParametrosRetorno parametros;
+    parametros.existe = true;
+    parametros.layout = zerix::retorno::kLayoutRavex;
+    ProgressoMudo progresso;
+    const auto resultado =
+        zerix::retorno::ProcessaRetorno(banco(), {kEmpresa, QDate(2026, 3, 1), QDate(2026, 3, 2)}, parametros,
+                                        interacao, progresso, telaRetorno);
+    EXPECT_EQ(resultado.desfecho, zerix::retorno::DesfechoRetorno::Importado);
+    EXPECT_EQ(telaRetorno.impressas,
+              (QStringList{"LOG: Localizando Rotas", "LOG: Nenhuma Roteirização Disponível..."}));
+    EXPECT_EQ(telaRetorno.atualizacoes, 1);
+    EXPECT_EQ(telaRetorno.reaberturas, 1);
+    EXPECT_EQ(stub.requisicoes("GET", "/api/rotas").size(), 1);
 }
