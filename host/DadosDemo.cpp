@@ -1,5 +1,6 @@
 #include "host/DadosDemo.h"
 
+#include "host/servicos/Simulador.h"
 #include "platform/banco/Consulta.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QUrl>
 #include <array>
 #include <memory>
 #include <cmath>
@@ -894,7 +896,51 @@ QDate dataServidor(const BancoDados& banco) {
     return consulta.dataHora(QStringLiteral("AGORA")).date();
 }
 
+// Outside-service settings of the demo (the simulator `zerix servicos` answers them).
+const QString kSqlApontaGatewayNfe =
+    QStringLiteral("UPDATE ZERIX_NFE.PARAMETROS SET EDOC_HOST = :HOST, EDOC_PORTA = :PORTA");
+const QString kSqlCriaGatewayNfe =
+    QStringLiteral("INSERT INTO ZERIX_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO) "
+                   "SELECT E.CODIGO_EMPRESA, :HOST, :PORTA, :GRUPO FROM ZERIX_FIS.EMPRESA E WHERE NOT EXISTS "
+                   "(SELECT 1 FROM ZERIX_NFE.PARAMETROS P WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA)");
+const QString kSqlUrlsMonitoramento =
+    QStringLiteral("SELECT ID_INTEGRACAO_API, URL FROM ZERIX_MAT.INTEGRACAO_API ORDER BY ID_INTEGRACAO_API");
+const QString kSqlApontaMonitoramento =
+    QStringLiteral("UPDATE ZERIX_MAT.INTEGRACAO_API SET URL = :URL WHERE ID_INTEGRACAO_API = :ID");
+
+// The same path (and query) on the simulator: services that tell their APIs apart by a path
+// prefix keep it.
+QString noSimulador(const QString& urlAtual, const QUrl& simulador) {
+    const QUrl atual(urlAtual.trimmed());
+    QUrl nova = simulador;
+    nova.setPath(atual.path());
+    nova.setQuery(atual.query());
+    return nova.toString();
+}
+
 } // namespace
+
+void apontaServicosParaSimulador(const BancoDados& banco, const QString& url) {
+    const QUrl simulador(url);
+    const QString host = simulador.scheme() + QStringLiteral("://") + simulador.host();
+    const int porta = simulador.port(kPortaPadraoSimulador);
+    Consulta::executa(banco, kSqlApontaGatewayNfe,
+                      {{QStringLiteral(":HOST"), host}, {QStringLiteral(":PORTA"), porta}});
+    Consulta::executa(banco, kSqlCriaGatewayNfe,
+                      {{QStringLiteral(":HOST"), host},
+                       {QStringLiteral(":PORTA"), porta},
+                       {QStringLiteral(":GRUPO"), QStringLiteral("DEMO")}});
+
+    QList<QPair<QVariant, QString>> apis;
+    Consulta urls(banco, kSqlUrlsMonitoramento);
+    urls.executa();
+    while (urls.proxima())
+        apis.append({urls.valor(0), urls.texto(QStringLiteral("URL"))});
+    for (const auto& [id, atual] : apis)
+        Consulta::executa(
+            banco, kSqlApontaMonitoramento,
+            {{QStringLiteral(":URL"), noSimulador(atual, simulador)}, {QStringLiteral(":ID"), id}});
+}
 
 void criaDadosDemo(const BancoDados& banco) {
     Transacao transacao(banco);
@@ -902,6 +948,7 @@ void criaDadosDemo(const BancoDados& banco) {
     gerador.cadastros();
     gerador.pedidosDasEmpresas();
     registroMonitoramentoDemo(banco);
+    apontaServicosParaSimulador(banco, QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador));
     transacao.confirma();
 }
 

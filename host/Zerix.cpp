@@ -4,6 +4,7 @@
 #include "host/BaseHost.h"
 #include "host/DadosDemo.h"
 #include "host/SessaoHost.h"
+#include "host/servicos/Simulador.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
 #include "platform/saida/Saida.h"
@@ -32,6 +33,9 @@ Comandos do Zerix:
   sql -f ARQUIVO            executa um script numa única transação
   console [--empresa N] [--nao-modal]
                             abre a Integração Roteirização (comando padrão)
+  servicos [--porta N] [--latencia MS]
+                            simula em 127.0.0.1 os serviços externos (gateway NF-e, Visilog,
+                            monitoramento) com os dados da base; SIGTERM ou Ctrl-C encerra
 
 Ações da Integração Roteirização (sem janela; mensagens na saída como INFO:, AVISO:, ERRO:, PERGUNTA:):
   pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados|inconsistentes] [--json]
@@ -148,6 +152,21 @@ int comandoSql(const Opcoes& opcoes) {
     return 0;
 }
 
+int comandoServicos(const Opcoes& opcoes) {
+    OpcoesSimulador simulador;
+    bool ajuda = false;
+    QString motivo;
+    if (!leOpcoesSimulador(opcoes.comando.mid(1), simulador, ajuda, motivo)) {
+        QTextStream(stderr) << motivo << "\n\n" << kUsoSimulador;
+        return 2;
+    }
+    if (ajuda) {
+        QTextStream(stdout) << kUsoSimulador;
+        return 0;
+    }
+    return executaSimulador(opcoes.endereco, simulador);
+}
+
 // Any user of the machine can read a process's command line (ps): once read, the password of a
 // --pg text is overwritten there (the whole text when it cannot be read or the password is not
 // written literally). Without a password in the text libpq takes it from PGPASSWORD or
@@ -196,6 +215,8 @@ int main(int argc, char* argv[]) {
             return comandoInit(opcoes);
         if (nome == QLatin1String("sql"))
             return comandoSql(opcoes);
+        if (nome == QLatin1String("servicos"))
+            return comandoServicos(opcoes);
         return executaNaBiblioteca(opcoes.endereco, opcoes.desvioRelogio, opcoes.comando);
     } catch (const std::exception& e) {
         QTextStream(stderr) << QStringLiteral("ERRO: %1\n").arg(mensagemDe(e));

@@ -5,6 +5,7 @@
 // demonstrations and black-box tests. Each service installs its own routes on the one server.
 
 #include <QString>
+#include <QStringList>
 
 namespace httplib {
 class Server;
@@ -27,3 +28,20 @@ using InstalaServico = void (*)(httplib::Server& servidor, ContextoSimulador& co
 
 // Default port of the simulator; `zerix init --demo` points every outside-service setting at it.
 inline constexpr int kPortaPadraoSimulador = 8765;
+
+struct EnderecoBase;
+
+// Options of `zerix servicos`.
+struct OpcoesSimulador {
+    int porta = kPortaPadraoSimulador; // 0: the system picks one (the first output line names it)
+    int latenciaMs = 0;                // every answer waits this long first
+};
+
+// Reads `servicos`' own options (after the command's name). Returns false, with the reason, on
+// wrong usage; sets ajuda for --help.
+bool leOpcoesSimulador(const QStringList& argumentos, OpcoesSimulador& opcoes, bool& ajuda, QString& motivo);
+extern const char* const kUsoSimulador;
+
+// Opens the base on the calling thread, serves on 127.0.0.1 until SIGTERM or SIGINT and returns
+// the exit code (0 after a clean stop). A failure to start raises Erro.
+int executaSimulador(const EnderecoBase& endereco, const OpcoesSimulador& opcoes);
