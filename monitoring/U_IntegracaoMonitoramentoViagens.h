@@ -14,7 +14,8 @@ class QTextEdit;
 class QWidget;
 
 class TF_IntegracaoMonitoramentoViagens : public TF_Single_Form5,
-                                          public zerix::monitoramento::MemoMonitoramento {
+                                          public zerix::monitoramento::MemoMonitoramento,
+                                          public zerix::monitoramento::SessaoMonitoramento {
     Q_OBJECT
 public:
     TF_IntegracaoMonitoramentoViagens(BancoDados banco, TransporteHttp &http, Interacao &interacao,
