@@ -186,6 +186,9 @@ public:
                         .arg(inconsistencia.placa, mensagem));
         }
     }
+
+private:
+    zerix::monitoramento::AbreSessaoMonitoramento abre_;
 };
 
 const BancoDados& bancoDe(TF_IntegracaoPedidosRoteirizacao& console) { return console.modulo().Database1; }
