@@ -185,8 +185,17 @@ void ConversaMonitoramento::exibirLog(const QString &texto, CorLog cor) {
 void ConversaMonitoramento::gravarLog(const QString &recurso, int tipoOperacao, const QString &identificador,
                                       const QString &jsonRetorno, const QString &jsonEnvio,
                                       const QString &chave, int statusCode, qint64 idApi) {
+    // The row, its sequence value and the pointer move commit together (one commit instead of
+    // three on a database that syncs every commit), unless a transaction of the caller is open.
+    if (transacaoAberta) {
+        monitoramento::gravarLog(banco_, recurso, tipoOperacao, identificador, jsonRetorno, jsonEnvio, chave,
+                                 statusCode, idApi);
+        return;
+    }
+    Transacao transacao(banco_);
     monitoramento::gravarLog(banco_, recurso, tipoOperacao, identificador, jsonRetorno, jsonEnvio, chave,
                              statusCode, idApi);
+    transacao.confirma();
 }
 
 bool ConversaMonitoramento::falhaAutenticacao(const QString &identificador, const QString &mensagem) {

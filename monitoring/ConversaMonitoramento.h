@@ -141,6 +141,8 @@ public:
                    const Json &corpo);
 
     ParametrosMonitoramento parametros;
+    // Set while a caller's transaction is open (the route import): log rows join it.
+    bool transacaoAberta = false;
 
     // Every occurrence of each placeholder replaced by its value, percent-encoded.
     static QString substituiMarcadores(QString url, const QList<QPair<QString, QString>> &marcadores);

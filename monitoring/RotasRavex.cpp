@@ -150,7 +150,15 @@ bool RotasRavex::importaRota(qint64 idApi, const RotaRavex &rota, const FalhaOpe
         .vincula(QStringLiteral(":USUARIO_VISTO"), UsuarioBanco(banco))
         .vincula(QStringLiteral(":CODIGO_VEICULO"), veiculo)
         .executa();
-    const bool aceitos = obterItensRota(idApi, QStringLiteral("obterItensRota"), rota.placa, idRetorno);
+    c_.transacaoAberta = true;
+    bool aceitos = false;
+    try {
+        aceitos = obterItensRota(idApi, QStringLiteral("obterItensRota"), rota.placa, idRetorno);
+    } catch (...) {
+        c_.transacaoAberta = false;
+        throw;
+    }
+    c_.transacaoAberta = false;
     transacao.confirma();
     if (!aceitos)
         return false;
