@@ -4,7 +4,7 @@ add_library(zerix_carga STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CargaInicial.h
   ${CMAKE_CURRENT_LIST_DIR}/CargaInicial.cpp)
 target_include_directories(zerix_carga PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zerix_carga PUBLIC zerix_plugin_base zerix_banco zerix_interacao zerix_routing Qt6::Core)
+target_link_libraries(zerix_carga PUBLIC zerix_plugin_base zerix_banco zerix_interacao zerix_routing zerix_monitoramento Qt6::Core)
 
 # The batch command "carga".
 target_sources(zerix_console PRIVATE

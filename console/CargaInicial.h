@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitoring/SessaoMonitoramento.h"
+
 // Initial loads of the console's "Carga Inicial" tab: the company's products (by family and
 // group), vehicles and customers go to the routing system as files of the routing writers, or,
 // for Ravex 2.0, the ticked vehicles go to the trip-monitoring service.
@@ -131,6 +133,26 @@ public:
     virtual void mostraLog() = 0;
     // Releases the screen (also after an error).
     virtual void libera() = 0;
+};
+
+// The vehicle send through the trip-monitoring screen: one screen for every ticked vehicle, each
+// sent with the list's current row at the time.
+class EnvioVeiculosSessao final : public EnvioVeiculosMonitoramento {
+public:
+    EnvioVeiculosSessao(zerix::monitoramento::AbreSessaoMonitoramento abreSessao, std::function<qint64()> veiculoAtual)
+        : abreSessao_(std::move(abreSessao)), veiculoAtual_(std::move(veiculoAtual)) {}
+    void abre(int empresa) override {
+        sessao_ = abreSessao_(empresa);
+        sessao_->logica().veiculoAtual = veiculoAtual_;
+    }
+    void enviaVeiculoAtual() override { sessao_->logica().btnEnviaCargaClick(); }
+    void mostraLog() override { sessao_->mostraLog(); }
+    void libera() override { sessao_.reset(); }
+
+private:
+    zerix::monitoramento::AbreSessaoMonitoramento abreSessao_;
+    std::function<qint64()> veiculoAtual_;
+    std::unique_ptr<zerix::monitoramento::SessaoMonitoramento> sessao_;
 };
 
 // How a button of the tab ended.

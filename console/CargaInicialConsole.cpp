@@ -77,9 +77,17 @@ void CargaInicialConsole::btnCargaProdutosClick() {
 }
 
 void CargaInicialConsole::btnCargaVeiculosClick() {
-    // Layout 4 ("Enviar") sends through the trip-monitoring screen's "Envia Carga"; the screen
-    // hands itself over here as an EnvioVeiculosMonitoramento once it exists.
-    carga().btnCargaVeiculosClick(dados(), nullptr);
+    // Layout 4 ("Enviar") sends through the trip-monitoring screen's "Envia Carga", one screen for
+    // every ticked vehicle, each sent as the list's current row.
+    if (!console_.abreMonitoramento) {
+        carga().btnCargaVeiculosClick(dados(), nullptr);
+        return;
+    }
+    EnvioVeiculosSessao envio(console_.abreMonitoramento, [this] {
+        DadosListaCarga& veiculos = carga().veiculos();
+        return veiculos.valor(veiculos.linhaAtual(), QStringLiteral("CODIGO")).toLongLong();
+    });
+    carga().btnCargaVeiculosClick(dados(), &envio);
 }
 
 void CargaInicialConsole::SpeedButton2Click() {

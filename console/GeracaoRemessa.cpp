@@ -661,9 +661,21 @@ void GeracaoRemessa::GravaClientesIntegracao(const ListaRemessa<TClienteRastread
 }
 
 ResultadoGeracao GeracaoRemessa::EnviaPedidosMonitoramento() {
-    // The trip-monitoring screen's order send reads the orders under key 5; until it exists the
-    // user is told so and nothing is sent.
-    interacao_.aviso(kAvisoEnvioIndisponivel);
     progresso_.termina();
-    return ResultadoGeracao::Indisponivel;
+    if (!console_.abreMonitoramento) {
+        interacao_.aviso(kAvisoEnvioIndisponivel);
+        return ResultadoGeracao::Indisponivel;
+    }
+    // The screen's order send walks key 5; the person reads its memo, then the lists refresh.
+    bool enviado = false;
+    {
+        const std::unique_ptr<zerix::monitoramento::SessaoMonitoramento> tela =
+            console_.abreMonitoramento(console_.empresa);
+        tela->logica().vSequencialPedido = console_.pedidoAtual;
+        enviado = tela->logica().btnEnviaPedidosClick();
+        tela->mostraLog();
+    }
+    if (atualizaListas_)
+        atualizaListas_();
+    return enviado ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
 }

@@ -20,6 +20,7 @@
 
 #include "console/ExportacaoListas.h"
 #include "console/RegistrosRemessa.h"
+#include "monitoring/SessaoMonitoramento.h"
 #include "platform/banco/BancoDados.h"
 
 #include <QList>
@@ -56,6 +57,10 @@ struct ConsoleRemessa {
     int layout = 0;           // LAYOUT_EXPORTACAO_DADOS of the selected company (0: no parameters)
     QString pastaExportacao;  // CAMINHO_GRAVACAO_ARQUIVO_EXP as stored
     bool botaoEnviar = false; // the button reads "Enviar": the console was shown for a Ravex 2.0 company
+    // Ravex 2.0: opens the trip-monitoring screen for the order send; without it the send is
+    // not available. pedidoAtual is the pending list's current order.
+    zerix::monitoramento::AbreSessaoMonitoramento abreMonitoramento;
+    double pedidoAtual = 0;
     AbaPedidos aba = AbaPedidos::Pendentes;
     SelecaoLista pendentes;
     SelecaoLista enviados;

@@ -103,6 +103,7 @@ ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
     dados.layout = console.layout();
     dados.pastaExportacao = console.Q_Parametros.texto(kColunaPasta);
     dados.botaoEnviar = console.B_Gerar->text() == kLegendaEnviar;
+    dados.abreMonitoramento = console.abreMonitoramento;
     dados.aba = abaDe(console.listaAtiva());
     if (dados.botaoEnviar || dados.aba == AbaPedidos::Pendentes)
         dados.pendentes = SelecaoDaGrade(*console.grade(ListaPedidos::Pendentes),

@@ -6,6 +6,7 @@
 #include "console/LoteRetorno.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/interacao/Interacao.h"
+#include "plugin/U_Datamodule_Library.h"
 
 #include <QTextStream>
 #include <functional>
@@ -39,5 +40,16 @@ int ExecutaComandoLote(TF_IntegracaoPedidosRoteirizacao& console, const QStringL
         QTextStream(stderr) << QStringLiteral("Comando desconhecido: %1\nUse zerix --help.\n").arg(argumentos.value(0));
         return 2;
     }
+    // No window: the trip-monitoring screen's memo lines are printed as "LOG: " lines.
+    console.abreMonitoramento = [&console, &interacao](int empresa) {
+        return std::make_unique<zerix::monitoramento::SessaoMonitoramentoLote>(
+            console.modulo().Database1, console.modulo().transporteHttp(), interacao,
+            [](const QString& linha) {
+                QTextStream saida(stdout);
+                saida << linha << '\n';
+                saida.flush();
+            },
+            empresa);
+    };
     return comando->second(console, argumentos.mid(1), interacao);
 }

@@ -168,9 +168,15 @@ private:
     QString arquivo_;
 };
 
-// No window in a batch run: the inconsistency window becomes lines of the output.
+// No window in a batch run: the inconsistency window becomes lines of the output, and the
+// trip-monitoring screen's memo is printed as it is written.
 class TelaLote final : public TelaRetorno {
 public:
+    explicit TelaLote(zerix::monitoramento::AbreSessaoMonitoramento abre) : abre_(std::move(abre)) {}
+    std::unique_ptr<zerix::monitoramento::SessaoMonitoramento> abreMonitoramento(int empresa) override {
+        return abre_ ? abre_(empresa) : nullptr;
+    }
+
     void mostraInconsistencias(const QString&, const QList<InconsistenciaRota>& inconsistencias) override {
         for (const InconsistenciaRota& inconsistencia : inconsistencias) {
             QString mensagem = inconsistencia.descricao;
@@ -180,6 +186,9 @@ public:
                         .arg(inconsistencia.placa, mensagem));
         }
     }
+
+private:
+    zerix::monitoramento::AbreSessaoMonitoramento abre_;
 };
 
 const BancoDados& bancoDe(TF_IntegracaoPedidosRoteirizacao& console) { return console.modulo().Database1; }
@@ -210,7 +219,7 @@ int LoteRetorno(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& ar
                                                     : QString();
         InteracaoComArquivo comArquivo(interacao, arquivo);
         ProgressoMudo progresso;
-        TelaLote tela;
+        TelaLote tela(console.abreMonitoramento);
         const ResultadoRetorno resultado = ProcessaRetorno(banco, selecao, parametros, comArquivo, progresso, tela,
                                                            &console.modulo().transporteHttp());
         // Visilog with no active route in the period: the run ended, there was nothing to import.
@@ -255,7 +264,7 @@ int LoteDesfazer(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& a
         const BancoDados& banco = bancoDe(console);
         const int codigoEmpresa = empresa(banco, opcoes);
         exigeRetornoDaEmpresa(banco, idRetorno, codigoEmpresa);
-        TelaLote tela;
+        TelaLote tela(console.abreMonitoramento);
         const ResultadoDesfazer resultado =
             DesfazRetorno(banco, leParametrosRetorno(banco, codigoEmpresa).layout, idRetorno, interacao, tela);
         if (!resultado.erroBanco.isEmpty())

@@ -156,13 +156,23 @@ ResultadoRetorno processaRetornoVisilog(const BancoDados& banco, const SelecaoRe
 }
 
 // Layout 4 (trip monitoring): the trip-monitoring screen runs its "Processa Retorno" for the
-// company and the order lists are refreshed as "&Localizar" does. That screen is not part of this
-// build: the person is told so and nothing is touched.
-ResultadoRetorno processaRetornoMonitoramento(const BancoDados&, const SelecaoRetorno&, const ParametrosRetorno&,
-                                              Interacao& interacao, Progresso&, TelaRetorno&) {
-    interacao.aviso(kMonitoramentoIndisponivel);
+// company, the person reads its memo, and the order lists and returns are refreshed.
+ResultadoRetorno processaRetornoMonitoramento(const BancoDados&, const SelecaoRetorno& selecao,
+                                              const ParametrosRetorno&, Interacao& interacao, Progresso&,
+                                              TelaRetorno& tela) {
     ResultadoRetorno resultado;
-    resultado.desfecho = DesfechoRetorno::Indisponivel;
+    std::unique_ptr<zerix::monitoramento::SessaoMonitoramento> sessao = tela.abreMonitoramento(selecao.codigoEmpresa);
+    if (!sessao) {
+        interacao.aviso(kMonitoramentoIndisponivel);
+        resultado.desfecho = DesfechoRetorno::Indisponivel;
+        return resultado;
+    }
+    const bool importado = sessao->logica().btnProcessaRetornoClick();
+    sessao->mostraLog();
+    sessao.reset();
+    tela.atualizaPedidos();
+    tela.reabreRetornos();
+    resultado.desfecho = importado ? DesfechoRetorno::Importado : DesfechoRetorno::Falhou;
     return resultado;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitoring/SessaoMonitoramento.h"
+
 // Return processing of the console ("&Processar Retorno") and its "Roteirizados" tab: the list of
 // route returns, undoing one and viewing its stored file. Logic only: the console's widgets call
 // these routines and supply what needs a window through TelaRetorno.
@@ -60,6 +62,11 @@ public:
     virtual void reabreRetornos() {}
     // Refreshes the order lists as "&Localizar" does (after the trip-monitoring return).
     virtual void atualizaPedidos() {}
+    // Layout 4: the trip-monitoring screen for the company; none when the route retrieval is not
+    // available here.
+    virtual std::unique_ptr<zerix::monitoramento::SessaoMonitoramento> abreMonitoramento(int /*empresa*/) {
+        return nullptr;
+    }
 };
 
 // How "&Processar Retorno" ended.

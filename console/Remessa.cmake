@@ -8,7 +8,7 @@ add_library(zerix_remessa STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GeracaoRemessa.cpp)
 target_include_directories(zerix_remessa PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(zerix_remessa
-  PUBLIC zerix_plugin_base zerix_banco zerix_interacao
+  PUBLIC zerix_plugin_base zerix_banco zerix_interacao zerix_monitoramento
   PRIVATE zerix_routing zerix_planilha zerix_texto)
 
 target_link_libraries(zerix_console PUBLIC zerix_remessa)

@@ -4,7 +4,7 @@ add_library(zerix_retorno STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ProcessamentoRetorno.h
   ${CMAKE_CURRENT_LIST_DIR}/ProcessamentoRetorno.cpp)
 target_include_directories(zerix_retorno PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zerix_retorno PUBLIC zerix_banco zerix_interacao zerix_saida zerix_importacao_rotas zerix_visilog Qt6::Core)
+target_link_libraries(zerix_retorno PUBLIC zerix_banco zerix_interacao zerix_saida zerix_importacao_rotas zerix_visilog zerix_monitoramento Qt6::Core)
 
 # The console's side (RoteirizadosConsole: its handlers of "&Processar Retorno" and the
 # "Roteirizados" tab) and the batch commands retorno, roteirizados, desfazer, romaneios and

@@ -101,3 +101,9 @@ void RoteirizadosConsole::mostraInconsistencias(const QString& titulo, const QLi
 }
 
 void RoteirizadosConsole::atualizaPedidos() { console_.B_LocalizarClick(); }
+
+std::unique_ptr<zerix::monitoramento::SessaoMonitoramento> RoteirizadosConsole::abreMonitoramento(int empresa) {
+    if (!console_.abreMonitoramento)
+        return nullptr;
+    return console_.abreMonitoramento(empresa);
+}

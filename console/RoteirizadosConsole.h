@@ -37,6 +37,7 @@ public:
     void mostraInconsistencias(const QString& titulo, const QList<InconsistenciaRota>& inconsistencias) override;
     void reabreRetornos() override { ReabreRetornos(); }
     void atualizaPedidos() override;
+    std::unique_ptr<zerix::monitoramento::SessaoMonitoramento> abreMonitoramento(int empresa) override;
 
 private:
     zerix::retorno::SelecaoRetorno selecao() const;

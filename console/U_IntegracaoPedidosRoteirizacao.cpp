@@ -1,4 +1,5 @@
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
+#include "monitoring/U_IntegracaoMonitoramentoViagens.h"
 
 #include "console/CargaInicialConsole.h"
 #include "console/ColunasConsole.h"
@@ -93,6 +94,10 @@ GradeDados* criaGrade(const QString& nome, const QList<ColunaGrade>& colunas, QW
 TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* dono, TDataModule_Library& modulo)
     : TF_Single_Form5(dono), modulo_(modulo) {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
+    abreMonitoramento = [this](int empresa) {
+        return TF_IntegracaoMonitoramentoViagens::abridor(modulo_.Database1, modulo_.transporteHttp(), interacao(),
+                                                          this)(empresa);
+    };
     setWindowTitle(kTituloPadrao);
     setWindowState(Qt::WindowMaximized);
     resize(1280, 800); // when the window manager does not maximise

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/ConsultasPedidos.h"
+#include "monitoring/SessaoMonitoramento.h"
 #include "platform/interacao/Interacao.h"
 #include "plugin/C_Form5.h"
 
@@ -31,6 +32,10 @@ public:
 
     TDataModule_Library& modulo() const { return modulo_; }
     Interacao& interacao() const;
+
+    // The trip-monitoring screen of the Ravex 2.0 commands (order send, vehicle load, route
+    // retrieval): the screen itself, or in a batch run a session that prints its memo.
+    zerix::monitoramento::AbreSessaoMonitoramento abreMonitoramento;
 
     // --- what the console offers to its actions
     int empresaSelecionada() const; // cmbEmpresa's key value; 0 when none is selected

@@ -860,6 +860,59 @@ private:
     QList<ClienteDemo> clientes_;
 };
 
+// ------------------------------------------------------------------------------------------------
+// Trip monitoring (Ravex 2.0) of the layout-4 company: the API registry with every resource the
+// console's commands use, pointed at `zerix servicos`. The password is drawn at every init (the
+// simulator checks logins against this row), so no base shares a built-in one.
+
+constexpr int kEmpresaRavexDemo = 4;
+constexpr int kIdApiRavexDemo = 1;
+const QString kSqlApiDemo = QStringLiteral(
+    "INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DOMINIO, USUARIO, SENHA, URL) "
+    "VALUES (:ID, 'RAVEX 2.0', NULL, :USUARIO, :SENHA, :URL)");
+const QString kSqlRecursoDemo = QStringLiteral(
+    "INSERT INTO ZERIX_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+    "STORED_PROCEDURE, FREQUENCIA) VALUES (:ID, :API, :NOME, :CAMINHO, 0)");
+const QString kSqlParametrosRavexDemo = QStringLiteral(
+    "UPDATE ZERIX_VEN.PARAMETROS SET ID_API_RAVEX = :API, ID_EMPRESA_RAVEX = :UNIDADE, ID_EMBARCADOR_RAVEX = :EMBARCADOR "
+    "WHERE CODIGO_EMPRESA = :EMPRESA");
+constexpr std::array<std::pair<const char*, const char*>, 13> kRecursosRavexDemo{{
+    {"Authenticate", "/ravex/oauth/token"},
+    {"enviarGrupoReferencia", "/ravex/api/grupo-referencia"},
+    {"obterEstado", "/ravex/api/estado/:sigla/:pais"},
+    {"obterCidade", "/ravex/api/cidade/:estadoId/:nome"},
+    {"enviarPontoReferencia", "/ravex/api/ponto-referencia"},
+    {"enviarProdutos", "/ravex/api/produto"},
+    {"enviarPedido", "/ravex/api/pedido"},
+    {"enviarItensPedido", "/ravex/api/pedido/:id_pedido/item"},
+    {"enviarTipoVeiculo", "/ravex/api/tipo-veiculo"},
+    {"localizarTransportadora", "/ravex/api/transportadora/"},
+    {"enviarVeiculo", "/ravex/api/veiculo"},
+    {"obterRotas", "/ravex/api/rotas?"},
+    {"obterItensRota", "/ravex/api/rotas/:id_rota/itens"},
+}};
+
+void registroMonitoramentoDemo(const BancoDados& banco) {
+    const QString senha = QString::number(QRandomGenerator::system()->generate64(), 36);
+    Consulta::executa(banco, kSqlApiDemo,
+                      {{QStringLiteral(":ID"), kIdApiRavexDemo},
+                       {QStringLiteral(":USUARIO"), QStringLiteral("integracao.campobom")},
+                       {QStringLiteral(":SENHA"), senha},
+                       {QStringLiteral(":URL"), QStringLiteral("http://127.0.0.1:8765")}});
+    int id = 1;
+    for (const auto& [nome, caminho] : kRecursosRavexDemo)
+        Consulta::executa(banco, kSqlRecursoDemo,
+                          {{QStringLiteral(":ID"), id++},
+                           {QStringLiteral(":API"), kIdApiRavexDemo},
+                           {QStringLiteral(":NOME"), QString::fromLatin1(nome)},
+                           {QStringLiteral(":CAMINHO"), QString::fromLatin1(caminho)}});
+    Consulta::executa(banco, kSqlParametrosRavexDemo,
+                      {{QStringLiteral(":API"), kIdApiRavexDemo},
+                       {QStringLiteral(":UNIDADE"), 101},
+                       {QStringLiteral(":EMBARCADOR"), 201},
+                       {QStringLiteral(":EMPRESA"), kEmpresaRavexDemo}});
+}
+
 QDate dataServidor(const BancoDados& banco) {
     Consulta consulta(banco, QStringLiteral("SELECT %1 AGORA FROM DUAL").arg(banco.dialeto().dataHoraServidor()));
     consulta.executa();
@@ -923,6 +976,7 @@ void criaDadosDemo(const BancoDados& banco) {
     gerador.cadastros();
     gerador.pedidosDasEmpresas();
     criaRotasDemo(banco, hoje);
+    registroMonitoramentoDemo(banco);
     apontaServicosParaSimulador(banco, QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador));
     transacao.confirma();
 }
@@ -930,6 +984,7 @@ void criaDadosDemo(const BancoDados& banco) {
 void criaCadastrosDemo(const BancoDados& banco) {
     Transacao transacao(banco);
     GeradorDemo(banco, dataServidor(banco)).cadastros();
+    registroMonitoramentoDemo(banco);
     transacao.confirma();
 }
 

@@ -21,6 +21,8 @@
 #include <sys/socket.h>
 #include <thread>
 
+void InstalaRavex(httplib::Server& servidor, ContextoSimulador& contexto);
+
 namespace {
 
 // The simulator's own answer: up, and its base answers on the serving thread.
@@ -38,6 +40,7 @@ const InstalaServico kServicos[] = {
     InstalaSaude,
     InstalaGatewayNfe,
     InstalaVisilog,
+    InstalaRavex,
 };
 
 std::atomic<bool> pararPedido{false};

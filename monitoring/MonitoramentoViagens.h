@@ -1,0 +1,76 @@
+#pragma once
+
+// The trip-monitoring screen's logic without widgets: start (FormShow), the action handler shared
+// by every button and the dispatchers per action. The screen (U_IntegracaoMonitoramentoViagens)
+// and the batch commands drive it; the memo lines go to the MemoMonitoramento given.
+
+#include "monitoring/ConversaMonitoramento.h"
+
+#include "platform/interacao/Interacao.h"
+
+#include <functional>
+
+namespace zerix::monitoramento {
+
+// Captions of the actions (actionButton).
+inline const QString kAcaoEnvia = QStringLiteral("Envia");
+inline const QString kAcaoResolve = QStringLiteral("Resolve");
+inline const QString kAcaoCancela = QStringLiteral("Cancela");
+inline const QString kAcaoEnviaCarga = QStringLiteral("Envia Carga");
+inline const QString kAcaoEnviaPedido = QStringLiteral("Envia Pedido");
+inline const QString kAcaoProcessaRetorno = QStringLiteral("Processa Retorno");
+inline const QString kAcaoCancelaRota = QStringLiteral("Cancela Rota");
+
+inline const QString kPerguntaCancelamento = QStringLiteral("Atenção! Confirma o cancelamento?!");
+
+class MonitoramentoViagens {
+public:
+    MonitoramentoViagens(BancoDados banco, TransporteHttp &http, MemoMonitoramento &memo,
+                         Interacao &interacao);
+
+    // Fields a caller sets before FormShow.
+    int &vCodigoEmpresa() { return conversa_.vCodigoEmpresa; }
+    double &vSequencialRomaneio() { return conversa_.vSequencialRomaneio; }
+    double vSequencialPedido = 0;
+    QString vForm;
+    bool vViagemFaturada = false;
+    // The vehicle of the console's current row, read at each "Envia Carga".
+    std::function<qint64()> veiculoAtual;
+
+    ConversaMonitoramento &conversa() { return conversa_; }
+
+    void FormShow();
+
+    // Button handlers. Each returns false when the action ended in a failure (the memo says why).
+    bool btn_EnviaClick();
+    bool btnCorrigeClick();
+    bool btnCancelaClick();
+    bool btnEnviaCargaClick();
+    bool btnEnviaPedidosClick();
+    bool btnProcessaRetornoClick();
+    bool btnCancelaRotaClick();
+
+private:
+    bool executaAcao(const QString &acao, const std::function<void()> &dispatcher);
+    // Parameter check of the trip actions (trip registration rules live with those actions);
+    // the order, vehicle and route actions have none.
+    bool ValidaParametrizacao(const QString &layout, qint64 idApi);
+    bool prepara(const QString &layout, qint64 idApi);
+
+    void OperacaoEnvia(const QString &layout, qint64 idApi);
+    void OperacaoResolve(const QString &layout, qint64 idApi);
+    void OperacaoCancela(const QString &layout, qint64 idApi);
+    void OperacaoEnviaCarga(const QString &layout, qint64 idApi);
+    void OperacaoEnviaPedido(const QString &layout, qint64 idApi);
+    void OperacaoRoteirizadorRetorno(const QString &layout, qint64 idApi);
+    void OperacaoRoteirizadorCancelaRotas(const QString &layout, qint64 idApi);
+
+    ConversaMonitoramento conversa_;
+    Interacao &interacao_;
+};
+
+// Trip actions (registration, release, cancellation) are not part of this build.
+inline const QString kAcaoViagemIndisponivel =
+    QStringLiteral("As operações de viagem ainda não estão disponíveis nesta versão.");
+
+} // namespace zerix::monitoramento
