@@ -54,6 +54,16 @@ QString tituloDoLayout(int layout) {
 bool retornaRotas(int layout) { return layout >= 2 && layout <= 5; }
 bool temCargaInicial(int layout) { return layout >= 3 && layout <= 5; }
 
+// Roadnet (layout 5) loads products and customers, not vehicles.
+void aplicaAbasCargaRoadnet(TF_IntegracaoPedidosRoteirizacao& console) {
+    if (console.layout() != 5)
+        return;
+    QTabWidget* abas = console.pgCargaInicial;
+    abas->setTabVisible(abas->indexOf(console.tbCargaClientes), true);
+    abas->setTabVisible(abas->indexOf(console.tbProdutos), true);
+    abas->setTabVisible(abas->indexOf(console.tbVeiculos), false);
+}
+
 QDateEdit* criaData(const QString& nome, QWidget* pai) {
     auto* data = new QDateEdit(pai);
     data->setObjectName(nome);
@@ -482,7 +492,9 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
 
     aplicaLayoutNaAbertura();
 
-    // No list opens at show time: the initial-load lists open when their tab is chosen.
+    // The sub-tabs as entering "Carga Inicial" leaves them, but no list opens at show time: the
+    // initial-load lists open when their tab is chosen.
+    aplicaAbasCargaRoadnet(*this);
     pgPrincipal->setCurrentWidget(tabPedidos);
     pgPedidos->setCurrentWidget(tabPedidoPendente);
     termina();
@@ -522,13 +534,10 @@ void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
 void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() { reabreQ_Parametros(); }
 
 void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
-    if (pgPrincipal->currentWidget() == tbCargaInicial && layout() == 5) {
-        defineAbaVisivel(pgCargaInicial, tbCargaClientes, true);
-        defineAbaVisivel(pgCargaInicial, tbProdutos, true);
-        defineAbaVisivel(pgCargaInicial, tbVeiculos, false);
-    }
-    if (pgPrincipal->currentWidget() == tbCargaInicial)
-        pgCargaInicialChange();
+    if (pgPrincipal->currentWidget() != tbCargaInicial)
+        return;
+    aplicaAbasCargaRoadnet(*this);
+    pgCargaInicialChange();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() { pgPedidos->setCurrentWidget(tabPedidoPendente); }

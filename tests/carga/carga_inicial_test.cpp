@@ -69,7 +69,7 @@ protected:
     }
 
     ConsoleCarga console(int layout) const {
-        return {1, layout, pasta_, QDate(2024, 3, 1), QDate(2024, 3, 31)};
+        return {1, layout, pasta_, QDate(2024, 3, 1), QDate(2024, 3, 31), {}};
     }
     // Ticks product rows by (family, group), as clicks on their tick boxes.
     void marcaGrupos(const QList<std::pair<int, int>>& grupos) {

@@ -21,6 +21,8 @@
 #include <QPrintPreviewDialog>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -388,7 +390,10 @@ TEST_P(ConsoleTeste, DatabaseErrorLeavesTheListClosedAndGoesToTheErrorDialog) {
     ASSERT_EQ(c.cxGridPendentes->quantidadeRegistros(), 2);
 
     // The list joins the states table; without it the database refuses the query.
-    executa(QStringLiteral("ALTER TABLE ZERIX_MAT.ESTADO RENAME TO ESTADO_AUSENTE"));
+    // DDL is not prepared (PostgreSQL refuses to): run as it is.
+    QSqlQuery renomeia(banco().conexao());
+    ASSERT_TRUE(renomeia.exec(QStringLiteral("ALTER TABLE ZERIX_MAT.ESTADO RENAME TO ESTADO_AUSENTE")))
+        << renomeia.lastError().text().toStdString();
     interacao_.limpa();
     localiza(c.tabPedidoPendente);
 

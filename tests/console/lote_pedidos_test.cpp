@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -150,7 +152,10 @@ TEST_P(LotePedidosTeste, FailuresExitOneWithTheErrorDialogsText) {
     p.comItem = false;
     dados().pedido(p);
     // The list joins the states table; without it the database refuses the query.
-    executa(QStringLiteral("ALTER TABLE ZERIX_MAT.ESTADO RENAME TO ESTADO_AUSENTE"));
+    // DDL is not prepared (PostgreSQL refuses to): run as it is.
+    QSqlQuery renomeia(banco().conexao());
+    ASSERT_TRUE(renomeia.exec(QStringLiteral("ALTER TABLE ZERIX_MAT.ESTADO RENAME TO ESTADO_AUSENTE")))
+        << renomeia.lastError().text().toStdString();
 
     const Resultado divisao = zerix(QStringList{"pedidos", "--json"} + periodo());
     EXPECT_EQ(divisao.codigo, 1);

@@ -133,8 +133,9 @@ TEST_F(Zerix, WithoutADisplayUsageHelpAndBatchCommandsStillWork) {
     for (const Caso& caso : casos) {
         const Resultado r = zerix(caso.argumentos, semTela);
         EXPECT_EQ(r.codigo, caso.codigo) << caso.argumentos.join(' ').toStdString() << "\n" << r.erros.toStdString();
-        if (caso.uso)
+        if (caso.uso) {
             EXPECT_TRUE(r.erros.contains("Uso: zerix")) << r.erros.toStdString();
+        }
     }
     const Resultado ajuda = zerix({"--help"}, semTela);
     EXPECT_EQ(ajuda.codigo, 0);

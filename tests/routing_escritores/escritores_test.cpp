@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -258,18 +260,35 @@ TEST_P(EscritoresRemessa, PastaNaoConfiguradaNaoGravaNaRaiz) {
                   "aba \"Roteirização\".")});
 }
 
+// Regression: an item without a weight to divide its quantity by (zero average weight, zero net
+// weight) failed the whole order file with a division by zero; it counts one box.
+TEST_P(EscritoresRemessa, ItemSemPesoParaDividirContaUmaCaixa) {
+    TesteComBase::executa(QStringLiteral("INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, "
+                                         "SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, EXPEDIDO, "
+                                         "TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) "
+                                         "VALUES (8, 5003, 3, 4, 0, 'K', 0, 1)"));
+    TesteComBase::executa(
+        QStringLiteral("UPDATE ZERIX_VEN.PRODUTO SET PESO_LIQUIDO = 0 WHERE SEQUENCIAL_PRODUTO = 3"));
+    LimpaClausulaIn(banco(), 1);
+    GravaClausulaIn(banco(), 1, 5003);
+
+    const ArquivoRemessa pedidos = GravaRemessaPedido(banco(), 1, pasta_, progresso_, interacao_);
+
+    ASSERT_TRUE(pedidos.gerado) << interacao_.textos().join('\n').toStdString();
+    // The line ends with the last item's box count, 7 wide.
+    const QString linha = QString::fromLatin1(conteudo(pedidos.arquivo)).trimmed();
+    EXPECT_EQ(linha.right(7), QStringLiteral("0001.00")) << linha.toStdString();
+}
+
 // Regression: a failure in the middle of a run used to leave the lines written so far on disk,
 // where the routing system would read a truncated file.
 TEST_P(EscritoresRemessa, FalhaNoMeioDaGravacaoNaoDeixaArquivo) {
-    // A shipped item boarded in mode 'B' is counted by its average weight in the item lines only;
-    // a zero average weight fails there, after the order query succeeded.
-    TesteComBase::executa(QStringLiteral("INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, "
-                                         "SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
-                                         "QUANTIDADE_EXPEDIDO, EXPEDIDO, MODO_EMBARQUE, TIPO_UNIDADE_MEDIDA, "
-                                         "PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) "
-                                         "VALUES (8, 5003, 3, 4, 4, 1, 'B', 'K', 0, 1)"));
-    TesteComBase::executa(
-        QStringLiteral("UPDATE ZERIX_VEN.PRODUTO SET PESO_LIQUIDO = 0 WHERE SEQUENCIAL_PRODUTO = 3"));
+    // Only the item lines read the product's code: without it the items query fails after the
+    // order query succeeded. DDL is not prepared (PostgreSQL refuses to): run as it is.
+    QSqlQuery renomeia(banco().conexao());
+    ASSERT_TRUE(renomeia.exec(
+        QStringLiteral("ALTER TABLE ZERIX_VEN.PRODUTO RENAME COLUMN CODIGO_PRODUTO TO CODIGO_PRODUTO_AUSENTE")))
+        << renomeia.lastError().text().toStdString();
     marcaPedidosRemessa(banco());
 
     const ArquivoRemessa fixo = GravaRemessaPedido(banco(), 1, pasta_, progresso_, interacao_);
