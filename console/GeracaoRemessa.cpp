@@ -275,8 +275,9 @@ DestinoExportacao GeracaoRemessa::destino() {
 }
 
 ResultadoGeracao GeracaoRemessa::geraRemessa(Origem origem) {
-    const QString &pergunta =
-        origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
+    QString pergunta = origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
+    if (!lista(origem).resumo.isEmpty())
+        pergunta += QStringLiteral("\n\n") + lista(origem).resumo;
     if (!interacao_.pergunta(pergunta))
         return ResultadoGeracao::NaoConfirmada;
     switch (console_.layout) {

@@ -44,6 +44,9 @@ struct SelecaoLista {
     // Every ticked order of the list in the list's own order, including rows that a grid filter
     // hides. These go under the key list that the file writers read.
     QList<int> pedidosMarcados;
+    // What the person ticked, in words ("Marcados: 12 pedidos, peso ..."); the confirmation
+    // repeats it under its question. Empty: the question alone.
+    QString resumo;
 };
 
 // Tabs of the console's order lists; "Carga Inicial" in front counts as the order tab last chosen.

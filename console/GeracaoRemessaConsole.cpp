@@ -1,5 +1,6 @@
 #include "console/GeracaoRemessaConsole.h"
 
+#include "console/ColunasConsole.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/grade/GradeDados.h"
 #include "plugin/U_Datamodule_Library.h"
@@ -48,6 +49,7 @@ SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
     for (int registro = 0; registro < modelo.quantidadeRegistros(); ++registro)
         if (modelo.valor(registro, selecionado).toInt() == 1)
             selecao.pedidosMarcados.append(qRound(modelo.valor(registro, pedido).toDouble()));
+    selecao.resumo = textoResumoMarcados(resumoMarcados(grade));
     grade.expandeGrupos();
     for (const int registro : grade.linhasExibidas())
         if (modelo.valor(registro, selecionado).toInt() == 1)
