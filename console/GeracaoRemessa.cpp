@@ -277,7 +277,7 @@ DestinoExportacao GeracaoRemessa::destino() {
 ResultadoGeracao GeracaoRemessa::geraRemessa(Origem origem) {
     QString pergunta = origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
     if (!lista(origem).resumo.isEmpty())
-        pergunta += QStringLiteral("\n\n") + lista(origem).resumo;
+        pergunta += QLatin1Char('\n') + lista(origem).resumo;
     if (!interacao_.pergunta(pergunta))
         return ResultadoGeracao::NaoConfirmada;
     switch (console_.layout) {
@@ -321,20 +321,20 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
     const QString &pasta = console_.pastaExportacao;
     bool todosGerados = true;
     ArquivoRemessa pedidos;
+    const auto grava = [this, &todosGerados](const ArquivoRemessa &arquivo) {
+        registra(arquivo);
+        todosGerados &= arquivo.gerado;
+    };
     if (roadnet) {
-        todosGerados &= GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(),
-                                                   progresso_, interacao_)
-                            .gerado;
+        grava(GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(), progresso_,
+                                         interacao_));
         pedidos = GravaRemessaPedidoRoadnet(banco, empresa, pasta, progresso_, interacao_);
     } else {
-        todosGerados &=
-            GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_)
-                .gerado;
-        todosGerados &=
-            GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_)
-                .gerado;
+        grava(GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_));
+        grava(GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_));
         pedidos = GravaRemessaPedido(banco, empresa, pasta, progresso_, interacao_);
     }
+    registra(pedidos);
     // The writer has told the user what went wrong; orders are recorded only with their file.
     if (!pedidos.gerado) {
         interacao_.aviso(kAvisoPedidosNaoGravados);
@@ -362,8 +362,9 @@ ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista &se
     if (pedidos.vazia())
         return ResultadoGeracao::NadaMarcado;
     if (!clientes.vazia())
-        ExportaListaRemessa(destino(), clientes);
+        registra(ExportaListaRemessa(destino(), clientes));
     const std::optional<QString> arquivo = ExportaListaRemessa(destino(), pedidos);
+    registra(arquivo);
     if (!arquivo) {
         interacao_.aviso(kAvisoPedidosNaoGravados);
         return ResultadoGeracao::Incompleta;
@@ -409,6 +410,7 @@ ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const Se
     bool completa = true;
     if (!clientes.vazia()) {
         if (const auto arquivo = ExportaListaRemessa(destino(), clientes)) {
+            registra(arquivo);
             GravaClientesIntegracao(clientes, *arquivo);
         } else {
             interacao_.aviso(kAvisoClientesNaoGravados);
@@ -416,6 +418,7 @@ ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const Se
         }
     }
     if (const auto arquivo = ExportaListaRemessa(destino(), pedidos)) {
+        registra(arquivo);
         GravaPedidosIntegracao(pedidos, *arquivo);
         interacao_.informacao(kMensagemArquivoGerado);
     } else {
@@ -424,6 +427,17 @@ ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const Se
     }
     LiberaListas(pedidos, clientes);
     return completa ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
+}
+
+void GeracaoRemessa::registra(const ArquivoRemessa &arquivo) {
+    for (const QString &nome : {arquivo.arquivo, arquivo.arquivoItens})
+        if (!nome.isEmpty())
+            arquivos_.append(nome);
+}
+
+void GeracaoRemessa::registra(const std::optional<QString> &arquivo) {
+    if (arquivo && !arquivo->isEmpty())
+        arquivos_.append(*arquivo);
 }
 
 int GeracaoRemessa::MarcaPedidosSelecionados(const SelecaoLista &selecao, int chave) {

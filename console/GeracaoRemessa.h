@@ -26,7 +26,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 class Interacao;
 class Progresso;
@@ -103,6 +106,8 @@ inline const QString kAvisoEnvioIndisponivel = QStringLiteral(
 void VerificaClientesSefaz(const BancoDados &banco, int empresa, SelecaoLista &pendentes,
                            Interacao &interacao, Progresso &progresso);
 
+struct ArquivoRemessa;
+
 // The Generate action over one console state. Each instance serves one press of the button.
 class GeracaoRemessa {
 public:
@@ -131,6 +136,9 @@ public:
     // Ravex 2.0: hands the orders under key 5 to the trip-monitoring screen.
     ResultadoGeracao EnviaPedidosMonitoramento();
 
+    // Full names of the files this press wrote, in the order they were written.
+    const QStringList &arquivosGravados() const { return arquivos_; }
+
 private:
     enum class Origem { Pendentes, Enviados };
 
@@ -145,6 +153,10 @@ private:
     Interacao &interacao_;
     Progresso &progresso_;
     std::function<void()> atualizaListas_;
+    QStringList arquivos_;
+
+    void registra(const ArquivoRemessa &arquivo);
+    void registra(const std::optional<QString> &arquivo);
 };
 
 // Text helpers of the record fields: pad a text with the fill text on the left (right) until it

@@ -5,6 +5,8 @@
 #include "platform/grade/GradeDados.h"
 #include "plugin/U_Datamodule_Library.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QToolButton>
 
 namespace {
@@ -57,7 +59,23 @@ SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
     return selecao;
 }
 
-ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console) {
+void MostraArquivosGravados(Interacao &interacao, const QStringList &arquivos) {
+    if (arquivos.isEmpty())
+        return;
+    const QString pasta = QFileInfo(arquivos.constFirst()).absolutePath();
+    QStringList nomes;
+    for (const QString &arquivo : arquivos)
+        nomes.append(QFileInfo(arquivo).absolutePath() == pasta ? QFileInfo(arquivo).fileName()
+                                                                : QDir::toNativeSeparators(arquivo));
+    const QString texto =
+        QStringLiteral("%1 gravado(s) em %2:\n%3\n\nAbrir a pasta?")
+            .arg(arquivos.size() == 1 ? QStringLiteral("Arquivo") : QStringLiteral("Arquivos"),
+                 QDir::toNativeSeparators(pasta), nomes.join(QLatin1Char('\n')));
+    if (interacao.pergunta(texto))
+        interacao.abreNoSistema(pasta);
+}
+
+ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console, QStringList *arquivos) {
     ConsoleRemessa dados;
     dados.banco = console.modulo().Database1;
     dados.empresa = console.empresaSelecionada();
@@ -73,5 +91,10 @@ ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console)
                                         console.listaAberta(ListaPedidos::Enviados));
     GeracaoRemessa geracao(std::move(dados), console.interacao(), console,
                            [&console] { console.B_LocalizarClick(); });
-    return geracao.B_GerarClick();
+    const ResultadoGeracao resultado = geracao.B_GerarClick();
+    if (arquivos)
+        *arquivos = geracao.arquivosGravados();
+    if (console.interacao().temTela())
+        MostraArquivosGravados(console.interacao(), geracao.arquivosGravados());
+    return resultado;
 }

@@ -12,4 +12,11 @@ SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta);
 
 // "&Gerar" ("Enviar") on the console: the Generate action over the company, parameters, tab and
 // ticks the console shows now, with its dialogs, its progress panel and its refresh.
-ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console);
+// On a screen it then says which files were written and where, and offers to open the folder.
+// The files written go to arquivos when given.
+ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
+                                      QStringList *arquivos = nullptr);
+
+// "Arquivos gravados em PASTA:" with one name a line, and the question whether to open the folder
+// (through the desktop's "open"). Nothing when no file was written.
+void MostraArquivosGravados(Interacao &interacao, const QStringList &arquivos);

@@ -493,8 +493,7 @@ TEST_P(ConsoleTeste, TickedSummaryFollowsTheTicksAndTheGenerateQuestionRepeatsIt
     interacao_.limpa();
     console.B_Gerar->click(); // answered No
     ASSERT_FALSE(interacao_.mensagens().isEmpty());
-    EXPECT_EQ(interacao_.mensagens().first().texto,
-              kPerguntaGeracaoPendentes + QStringLiteral("\n\n") + marcados);
+    EXPECT_EQ(interacao_.mensagens().first().texto, kPerguntaGeracaoPendentes + QLatin1Char('\n') + marcados);
 }
 
 TEST_P(ConsoleTeste, RedRowsAreExplainedByALegendAndATooltip) {
