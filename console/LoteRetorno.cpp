@@ -204,13 +204,16 @@ const BancoDados &bancoDe(TF_IntegracaoPedidosRoteirizacao &console) {
     return console.modulo().Database1;
 }
 
-// The "Roteirizados" grid's columns, and the return's state, which a script needs in words.
+// The "Roteirizados" grid's columns, and the return's state and file, which a script needs in words.
 QList<ColunaGrade> colunasRetornosLote() {
     QList<ColunaGrade> colunas = colunasRetornos();
     for (ColunaGrade &coluna : colunas)
         if (coluna.campo == QLatin1String("SITUACAODESC")) {
             coluna.visivel = true;
             coluna.titulo = QStringLiteral("Situação");
+        } else if (coluna.campo == QLatin1String("NOME_ARQUIVO")) {
+            coluna.visivel = true;
+            coluna.titulo = QStringLiteral("Arquivo");
         }
     return colunas;
 }
