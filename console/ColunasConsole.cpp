@@ -1,49 +1,60 @@
 #include "console/ColunasConsole.h"
 
+#include "platform/grade/GradeDados.h"
+#include "platform/grade/MascaraExibicao.h"
+
 namespace {
 
-ColunaGrade comResumo(ColunaGrade coluna, ResumoRodape resumo, const QString& formato) {
+ColunaGrade comResumo(ColunaGrade coluna, ResumoRodape resumo, const QString &formato) {
     coluna.resumo = resumo;
     coluna.formatoResumo = formato;
     return coluna;
 }
 
 ColunaGrade pedido() {
-    return comResumo(ColunaGrade::numero(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido"), {}, 70),
-                     ResumoRodape::Contagem, QStringLiteral("0"));
+    ColunaGrade coluna =
+        comResumo(ColunaGrade::numero(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido"), {}, 60),
+                  ResumoRodape::Contagem, QStringLiteral("##,##0"));
+    coluna.rotuloResumo = QStringLiteral("Pedidos");
+    return coluna;
 }
 
 // Masks of weight and volumes are applied when the list opens (the lists' after-open step).
 ColunaGrade peso() {
-    return comResumo(ColunaGrade::numero(QStringLiteral("TOTAL_PESO"), QStringLiteral("Peso"), {}, 85),
+    return comResumo(ColunaGrade::numero(QStringLiteral("TOTAL_PESO"), QStringLiteral("Peso"), {}, 88),
                      ResumoRodape::Soma, kMascaraPeso);
 }
 
 ColunaGrade volumes() {
-    return comResumo(ColunaGrade::numero(QStringLiteral("TOTAL_QTDE"), QStringLiteral("Volumes"), {}, 70),
+    return comResumo(ColunaGrade::numero(QStringLiteral("TOTAL_QTDE"), QStringLiteral("Volumes"), {}, 60),
                      ResumoRodape::Soma, kMascaraVolumes);
 }
 
-// Customer, place and salesman: the same in the three lists.
-QList<ColunaGrade> colunasCliente(const QString& tituloRazao) {
-    return {ColunaGrade::texto(QStringLiteral("RAZAO_SOCIAL"), tituloRazao, 240),
-            ColunaGrade::texto(QStringLiteral("NOME_FANTAZIA"), QStringLiteral("Nome Fantasia"), 170),
-            ColunaGrade::texto(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 120),
-            ColunaGrade::texto(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 120),
-            ColunaGrade::texto(QStringLiteral("REPRESENTANTE"), QStringLiteral("Vendedor"), 110),
-            ColunaGrade::texto(QStringLiteral("DESCRICAO_SETOR_ENTREGA"), QStringLiteral("Setor Entrega"), 130),
-            ColunaGrade::data(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), QStringLiteral("dd/mm/yyyy"), 78),
-            ColunaGrade::data(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"), QStringLiteral("dd/mm/yyyy"), 78),
-            peso(),
-            volumes()};
+// Customer, place and salesman: the same in the three lists. The widths leave every column of
+// the lists, weight, volumes and region included, on a 1366 px wide screen; a person who wants
+// more of a name widens it, and the grid remembers.
+QList<ColunaGrade> colunasCliente(const QString &tituloRazao) {
+    return {
+        ColunaGrade::texto(QStringLiteral("RAZAO_SOCIAL"), tituloRazao, 165),
+        ColunaGrade::texto(QStringLiteral("NOME_FANTAZIA"), QStringLiteral("Nome Fantasia"), 110),
+        ColunaGrade::texto(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 95),
+        ColunaGrade::texto(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 100),
+        ColunaGrade::texto(QStringLiteral("REPRESENTANTE"), QStringLiteral("Vendedor"), 90),
+        ColunaGrade::texto(QStringLiteral("DESCRICAO_SETOR_ENTREGA"), QStringLiteral("Setor Entrega"), 100),
+        ColunaGrade::data(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"),
+                          QStringLiteral("dd/mm/yyyy"), 76),
+        ColunaGrade::data(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"),
+                          QStringLiteral("dd/mm/yyyy"), 76),
+        peso(),
+        volumes()};
 }
 
 // Values the actions read through the grid without showing them.
 QList<ColunaGrade> colunasOcultas(ListaPedidos lista) {
     QList<ColunaGrade> ocultas;
-    for (const char* campo : {"PEDIDO_INATIVO", "CODIGO_CLIENTE", "ENDERECO", "UF", "CEP", "TELEFONE", "FAX", "ESTADO",
-                              "SITUACAO", "NUMERO", "VALOR_TOTAL", "TEMPO_SERVICO", "OBSERVACAO_PEDIDO",
-                              "SEQUENCIAL_REGIAO_VENDA"})
+    for (const char *campo : {"PEDIDO_INATIVO", "CODIGO_CLIENTE", "ENDERECO", "UF", "CEP", "TELEFONE", "FAX",
+                              "ESTADO", "SITUACAO", "NUMERO", "VALOR_TOTAL", "TEMPO_SERVICO",
+                              "OBSERVACAO_PEDIDO", "SEQUENCIAL_REGIAO_VENDA"})
         ocultas.append(ColunaGrade::oculta(QString::fromLatin1(campo)));
     if (lista != ListaPedidos::Enviados)
         ocultas.append(ColunaGrade::oculta(QStringLiteral("ID_ENTRADA")));
@@ -52,8 +63,12 @@ QList<ColunaGrade> colunasOcultas(ListaPedidos lista) {
     return ocultas;
 }
 
-ColunaGrade romaneio() { return ColunaGrade::numero(QStringLiteral("SEQUENCIAL_ROMANEIO"), QStringLiteral("Romaneio"), {}, 70); }
-ColunaGrade regiao() { return ColunaGrade::texto(QStringLiteral("NOME"), QStringLiteral("Região Venda"), 130); }
+ColunaGrade romaneio() {
+    return ColunaGrade::numero(QStringLiteral("SEQUENCIAL_ROMANEIO"), QStringLiteral("Romaneio"), {}, 62);
+}
+ColunaGrade regiao() {
+    return ColunaGrade::texto(QStringLiteral("NOME"), QStringLiteral("Região Venda"), 100);
+}
 
 } // namespace
 
@@ -66,21 +81,23 @@ QList<ColunaGrade> colunasPedidos(ListaPedidos lista) {
         colunas.append(regiao());
         break;
     case ListaPedidos::Inconsistentes:
-        colunas = {pedido(), romaneio(), ColunaGrade::texto(QStringLiteral("SITUACAO_SINTEGRA"), QStringLiteral("Motivo"), 130)};
+        colunas = {pedido(), romaneio(),
+                   ColunaGrade::texto(QStringLiteral("SITUACAO_SINTEGRA"), QStringLiteral("Motivo"), 110)};
         colunas += colunasCliente(QStringLiteral("Razão Social"));
         colunas.append(regiao());
         break;
     case ListaPedidos::Enviados:
         colunas = {ColunaGrade::marcacaoSelecionado(), pedido()};
         colunas += colunasCliente(QStringLiteral("Cliente"));
-        colunas.append(ColunaGrade::texto(QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo"), 260));
+        colunas.append(ColunaGrade::texto(QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo"), 200));
         break;
     }
     return colunas + colunasOcultas(lista);
 }
 
 QList<ColunaGrade> colunasRetornos() {
-    ColunaGrade inconsistencias = ColunaGrade::texto(QStringLiteral("INCONSISTENCIAS"), QStringLiteral("Inconsistências"), 600);
+    ColunaGrade inconsistencias =
+        ColunaGrade::texto(QStringLiteral("INCONSISTENCIAS"), QStringLiteral("Inconsistências"), 600);
     inconsistencias.filtravel = false;
     return {ColunaGrade::numero(QStringLiteral("ID_RETORNO_ROTEIRIZADOR"), QStringLiteral("Código"), {}, 70),
             ColunaGrade::data(QStringLiteral("DATA_IMPORTACAO"), QStringLiteral("Data Importação"),
@@ -102,7 +119,8 @@ QList<ColunaGrade> colunasProdutosCarga() {
 }
 
 QList<ColunaGrade> colunasVeiculosCarga() {
-    ColunaGrade idRavex = ColunaGrade::numero(QStringLiteral("ID_INTEGRACAO_RAVEX"), QStringLiteral("ID Ravex"), {}, 80);
+    ColunaGrade idRavex =
+        ColunaGrade::numero(QStringLiteral("ID_INTEGRACAO_RAVEX"), QStringLiteral("ID Ravex"), {}, 80);
     idRavex.visivel = false;
     return {ColunaGrade::marcacaoSelecionado(),
             ColunaGrade::numero(QStringLiteral("CODIGO"), QStringLiteral("Código"), {}, 70),
@@ -123,12 +141,45 @@ QList<ColunaGrade> colunasClientesCarga() {
             ColunaGrade::texto(QStringLiteral("ESTADO"), QStringLiteral("UF"), 45)};
 }
 
-CorLinha corPorSituacao(const QStringList& situacoesEmVermelho) {
-    return [situacoesEmVermelho](const ModeloGrade& modelo, int registro) {
+CorLinha corPorSituacao(const QStringList &situacoesEmVermelho, const QString &dicaVermelho) {
+    return [situacoesEmVermelho, dicaVermelho](const ModeloGrade &modelo, int registro) {
         const int coluna = modelo.indiceCampo(QStringLiteral("SITUACAO"));
         const QString situacao = coluna >= 0 ? modelo.valor(registro, coluna).toString() : QString();
+        const bool vermelho = situacoesEmVermelho.contains(situacao);
         CoresLinha cores;
-        cores.texto = situacoesEmVermelho.contains(situacao) ? QColor(Qt::red) : QColor(Qt::black);
+        cores.texto = vermelho ? QColor(Qt::red) : QColor(Qt::black);
+        if (vermelho)
+            cores.dica = dicaVermelho;
         return cores;
     };
+}
+
+ResumoMarcados resumoMarcados(const GradeDados &grade) {
+    ResumoMarcados resumo;
+    const ModeloGrade &modelo = grade.modelo();
+    const int selecionado = modelo.indiceCampo(QStringLiteral("SELECIONADO"));
+    if (selecionado < 0)
+        return resumo;
+    const auto numero = [&modelo](int registro, const char *campo) {
+        const int coluna = modelo.indiceCampo(QLatin1String(campo));
+        return coluna >= 0 ? modelo.valor(registro, coluna).toDouble() : 0.0;
+    };
+    for (int registro = 0; registro < modelo.quantidadeRegistros(); ++registro) {
+        if (!modelo.marcado(registro, selecionado))
+            continue;
+        ++resumo.pedidos;
+        resumo.peso += numero(registro, "TOTAL_PESO");
+        resumo.volumes += numero(registro, "TOTAL_QTDE");
+        resumo.valor += numero(registro, "VALOR_TOTAL");
+    }
+    return resumo;
+}
+
+QString textoResumoMarcados(const ResumoMarcados &resumo) {
+    using zerix::grade::formataNumero;
+    return QStringLiteral("Marcados: %1 %2, peso %3, %4 volumes, valor R$ %5")
+        .arg(formataNumero(resumo.pedidos, QStringLiteral("##,##0")),
+             resumo.pedidos == 1 ? QStringLiteral("pedido") : QStringLiteral("pedidos"),
+             formataNumero(resumo.peso, kMascaraPeso), formataNumero(resumo.volumes, kMascaraVolumes),
+             formataNumero(resumo.valor, QStringLiteral("##,##0.00")));
 }

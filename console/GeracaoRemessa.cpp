@@ -350,8 +350,9 @@ DestinoExportacao GeracaoRemessa::destino() {
 }
 
 ResultadoGeracao GeracaoRemessa::geraRemessa(Origem origem) {
-    const QString &pergunta =
-        origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
+    QString pergunta = origem == Origem::Pendentes ? kPerguntaGeracaoPendentes : kPerguntaGeracaoEnviados;
+    if (!lista(origem).resumo.isEmpty())
+        pergunta += QLatin1Char('\n') + lista(origem).resumo;
     if (!interacao_.pergunta(pergunta))
         return ResultadoGeracao::NaoConfirmada;
     // The orders are claimed before any file is written: a second workstation generating the same
@@ -432,20 +433,22 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
     const QString &pasta = console_.pastaExportacao;
     bool todosGerados = true;
     QStringList escritos;
-    auto anota = [&](const ArquivoRemessa &arquivo) {
+    const auto grava = [&](const ArquivoRemessa &arquivo) {
+        registra(arquivo);
         todosGerados &= arquivo.gerado;
         escritos << arquivo.arquivo << arquivo.arquivoItens;
     };
     ArquivoRemessa pedidos;
     if (roadnet) {
-        anota(GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(), progresso_,
+        grava(GravaRemessaClienteRoadnet(banco, empresa, pasta, OrigemClientes::remessa(), progresso_,
                                          interacao_));
         pedidos = GravaRemessaPedidoRoadnet(banco, empresa, pasta, progresso_, interacao_);
     } else {
-        anota(GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_));
-        anota(GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_));
+        grava(GravaRemessaCliente(banco, empresa, pasta, OrigemClientes::remessa(), progresso_, interacao_));
+        grava(GravaRemessaProduto(banco, empresa, pasta, OrigemProdutos::Remessa, progresso_, interacao_));
         pedidos = GravaRemessaPedido(banco, empresa, pasta, progresso_, interacao_);
     }
+    registra(pedidos);
     // The writer has told the user what went wrong; orders are recorded only with their file.
     if (!pedidos.gerado) {
         interacao_.aviso(kAvisoPedidosNaoGravados);
@@ -459,6 +462,7 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
             GravaPedidosIntegracao(pedidosPathFind, pedidos.arquivo);
     } catch (...) {
         removeArquivos(escritos);
+        esquece(escritos);
         throw;
     }
     LiberaListas(pedidosPathFind, pedidosRoadnet);
@@ -497,6 +501,7 @@ ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista &se
         removeArquivos(escritos);
         throw;
     }
+    arquivos_ << escritos;
     interacao_.informacao(kMensagemArquivoGerado);
     LiberaListas(pedidos, clientes);
     return ResultadoGeracao::Gerada;
@@ -537,6 +542,7 @@ ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const Se
     bool completa = true;
     if (!clientes.vazia()) {
         if (const auto arquivo = ExportaListaRemessa(destino(), clientes)) {
+            registra(arquivo);
             GravaClientesIntegracao(clientes, *arquivo);
         } else {
             interacao_.aviso(kAvisoClientesNaoGravados);
@@ -544,6 +550,7 @@ ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const Se
         }
     }
     if (const auto arquivo = ExportaListaRemessa(destino(), pedidos)) {
+        registra(arquivo);
         GravaPedidosIntegracao(pedidos, *arquivo);
         interacao_.informacao(kMensagemArquivoGerado);
     } else {
@@ -552,6 +559,22 @@ ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const Se
     }
     LiberaListas(pedidos, clientes);
     return completa ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
+}
+
+void GeracaoRemessa::registra(const ArquivoRemessa &arquivo) {
+    for (const QString &nome : {arquivo.arquivo, arquivo.arquivoItens})
+        if (!nome.isEmpty())
+            arquivos_.append(nome);
+}
+
+void GeracaoRemessa::esquece(const QStringList &removidos) {
+    for (const QString &nome : removidos)
+        arquivos_.removeAll(nome);
+}
+
+void GeracaoRemessa::registra(const std::optional<QString> &arquivo) {
+    if (arquivo && !arquivo->isEmpty())
+        arquivos_.append(QDir(console_.pastaExportacao).filePath(*arquivo));
 }
 
 int GeracaoRemessa::MarcaPedidosSelecionados(const SelecaoLista &selecao, int chave) {

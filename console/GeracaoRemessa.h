@@ -27,7 +27,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 class Interacao;
 class Progresso;
@@ -45,6 +48,9 @@ struct SelecaoLista {
     // Every ticked order of the list in the list's own order, including rows that a grid filter
     // hides. These go under the key list that the file writers read.
     QList<int> pedidosMarcados;
+    // What the person ticked, in words ("Marcados: 12 pedidos, peso ..."); the confirmation
+    // repeats it under its question. Empty: the question alone.
+    QString resumo;
 };
 
 // Tabs of the console's order lists; "Carga Inicial" in front counts as the order tab last chosen.
@@ -122,6 +128,8 @@ private:
     QList<qint64> reservados_;
 };
 
+struct ArquivoRemessa;
+
 // The Generate action over one console state. Each instance serves one press of the button.
 class GeracaoRemessa {
 public:
@@ -150,6 +158,9 @@ public:
     // Ravex 2.0: hands the orders under key 5 to the trip-monitoring screen.
     ResultadoGeracao EnviaPedidosMonitoramento();
 
+    // Full names of the files this press wrote, in the order they were written.
+    const QStringList &arquivosGravados() const { return arquivos_; }
+
 private:
     enum class Origem { Pendentes, Enviados };
 
@@ -168,6 +179,12 @@ private:
     Progresso &progresso_;
     std::function<void()> atualizaListas_;
     bool pedidosNovos_ = false; // generating the pending list: the orders must have no integration row
+    QStringList arquivos_;
+
+    void registra(const ArquivoRemessa &arquivo);
+    void registra(const std::optional<QString> &arquivo);
+    // Files a failed run removed again are no longer among those written.
+    void esquece(const QStringList &removidos);
 };
 
 // Text helpers of the record fields: pad a text with the fill text on the left (right) until it

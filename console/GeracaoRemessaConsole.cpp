@@ -1,10 +1,13 @@
 #include "console/GeracaoRemessaConsole.h"
 
+#include "console/ColunasConsole.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/grade/GradeDados.h"
 #include "plugin/U_Datamodule_Library.h"
 #include "registry/U_ConsultaClienteSefazMultiSelecao.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QToolButton>
 
 namespace {
@@ -88,6 +91,7 @@ SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
     for (int registro = 0; registro < modelo.quantidadeRegistros(); ++registro)
         if (modelo.valor(registro, selecionado).toInt() == 1)
             selecao.pedidosMarcados.append(qRound(modelo.valor(registro, pedido).toDouble()));
+    selecao.resumo = textoResumoMarcados(resumoMarcados(grade));
     grade.expandeGrupos();
     for (const int registro : grade.linhasExibidas())
         if (modelo.valor(registro, selecionado).toInt() == 1)
@@ -95,8 +99,24 @@ SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
     return selecao;
 }
 
+void MostraArquivosGravados(Interacao &interacao, const QStringList &arquivos) {
+    if (arquivos.isEmpty())
+        return;
+    const QString pasta = QFileInfo(arquivos.constFirst()).absolutePath();
+    QStringList nomes;
+    for (const QString &arquivo : arquivos)
+        nomes.append(QFileInfo(arquivo).absolutePath() == pasta ? QFileInfo(arquivo).fileName()
+                                                                : QDir::toNativeSeparators(arquivo));
+    const QString texto =
+        QStringLiteral("%1 gravado(s) em %2:\n%3\n\nAbrir a pasta?")
+            .arg(arquivos.size() == 1 ? QStringLiteral("Arquivo") : QStringLiteral("Arquivos"),
+                 QDir::toNativeSeparators(pasta), nomes.join(QLatin1Char('\n')));
+    if (interacao.pergunta(texto))
+        interacao.abreNoSistema(pasta);
+}
+
 ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
-                                      const AoConsultarSefaz &aoConsultarSefaz) {
+                                      const AoConsultarSefaz &aoConsultarSefaz, QStringList *arquivos) {
     ConsoleRemessa dados;
     dados.banco = console.modulo().Database1;
     dados.empresa = console.empresaSelecionada();
@@ -116,5 +136,10 @@ ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
     };
     GeracaoRemessa geracao(std::move(dados), console.interacao(), console,
                            [&console] { console.B_LocalizarClick(); });
-    return geracao.B_GerarClick();
+    const ResultadoGeracao resultado = geracao.B_GerarClick();
+    if (arquivos)
+        *arquivos = geracao.arquivosGravados();
+    if (console.interacao().temTela())
+        MostraArquivosGravados(console.interacao(), geracao.arquivosGravados());
+    return resultado;
 }

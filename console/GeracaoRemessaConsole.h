@@ -31,5 +31,12 @@ using AoConsultarSefaz = std::function<void(const QList<ResultadoSefaz> &resulta
 // "&Gerar" ("Enviar") on the console: the Generate action over the company, parameters, tab and
 // ticks the console shows now, with its dialogs, its progress panel and its refresh. On the
 // "Pendentes" tab the SEFAZ check of the ticked orders' customers runs first, in its dialog.
+// On a screen it then says which files were written and where, and offers to open the folder.
+// The files written go to arquivos when given.
 ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
-                                      const AoConsultarSefaz &aoConsultarSefaz = {});
+                                      const AoConsultarSefaz &aoConsultarSefaz = {},
+                                      QStringList *arquivos = nullptr);
+
+// "Arquivos gravados em PASTA:" with one name a line, and the question whether to open the folder
+// (through the desktop's "open"). Nothing when no file was written.
+void MostraArquivosGravados(Interacao &interacao, const QStringList &arquivos);

@@ -35,15 +35,15 @@ struct Opcoes {
     QMap<QString, QString> valores;
     QSet<QString> sinalizadores;
 
-    bool tem(const QString& opcao) const { return valores.contains(opcao) || sinalizadores.contains(opcao); }
-    QString valor(const QString& opcao) const { return valores.value(opcao); }
+    bool tem(const QString &opcao) const { return valores.contains(opcao) || sinalizadores.contains(opcao); }
+    QString valor(const QString &opcao) const { return valores.value(opcao); }
 };
 
-Opcoes leOpcoes(const QStringList& argumentos, const QStringList& comValor,
-                const QStringList& sinalizadores) {
+Opcoes leOpcoes(const QStringList &argumentos, const QStringList &comValor,
+                const QStringList &sinalizadores) {
     Opcoes opcoes;
     for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& argumento = argumentos[i];
+        const QString &argumento = argumentos[i];
         if (comValor.contains(argumento)) {
             if (i + 1 >= argumentos.size())
                 throw UsoIncorreto(QStringLiteral("Falta o valor de %1.").arg(argumento));
@@ -60,7 +60,7 @@ Opcoes leOpcoes(const QStringList& argumentos, const QStringList& comValor,
     return opcoes;
 }
 
-int positivo(const QString& texto, const QString& opcao) {
+int positivo(const QString &texto, const QString &opcao) {
     bool ok = false;
     const int numero = texto.trimmed().toInt(&ok);
     if (!ok || numero <= 0)
@@ -68,7 +68,7 @@ int positivo(const QString& texto, const QString& opcao) {
     return numero;
 }
 
-QDate data(const Opcoes& opcoes, const QString& opcao) {
+QDate data(const Opcoes &opcoes, const QString &opcao) {
     const QDate lida = QDate::fromString(opcoes.valor(opcao), QStringLiteral("dd/MM/yyyy"));
     if (!lida.isValid())
         throw UsoIncorreto(
@@ -77,15 +77,15 @@ QDate data(const Opcoes& opcoes, const QString& opcao) {
 }
 
 // Exactly one of a list option and --todos.
-void exigeListaOuTodos(const Opcoes& opcoes, const QString& lista) {
+void exigeListaOuTodos(const Opcoes &opcoes, const QString &lista) {
     if (opcoes.tem(lista) == opcoes.tem(QStringLiteral("--todos")))
         throw UsoIncorreto(QStringLiteral("Informe %1 ou --todos.").arg(lista));
 }
 
 // --grupos FAMILIA:GRUPO,…
-QList<std::pair<int, int>> grupos(const QString& texto) {
+QList<std::pair<int, int>> grupos(const QString &texto) {
     QList<std::pair<int, int>> lidos;
-    for (const QString& par : texto.split(QLatin1Char(','))) {
+    for (const QString &par : texto.split(QLatin1Char(','))) {
         const QStringList partes = par.split(QLatin1Char(':'));
         if (partes.size() != 2)
             throw UsoIncorreto(
@@ -96,9 +96,9 @@ QList<std::pair<int, int>> grupos(const QString& texto) {
     return lidos;
 }
 
-QList<int> numeros(const QString& texto, const QString& opcao) {
+QList<int> numeros(const QString &texto, const QString &opcao) {
     QList<int> lidos;
-    for (const QString& numero : texto.split(QLatin1Char(',')))
+    for (const QString &numero : texto.split(QLatin1Char(',')))
         lidos.append(positivo(numero, opcao));
     return lidos;
 }
@@ -106,18 +106,19 @@ QList<int> numeros(const QString& texto, const QString& opcao) {
 // The hidden console as the person leaves it before pressing the sub-tab's "Gerar Carga": the
 // company chosen, "Carga Inicial" in front with the sub-tab (entering it opens its list). A tab
 // the console does not show for the company's layout cannot be used.
-CargaInicialConsole& preparaConsole(TF_IntegracaoPedidosRoteirizacao& console, const Opcoes& opcoes, QWidget* aba,
-                                    const QString& descricao) {
+CargaInicialConsole &preparaConsole(TF_IntegracaoPedidosRoteirizacao &console, const Opcoes &opcoes,
+                                    QWidget *aba, const QString &descricao) {
     console.FormShow();
     if (opcoes.tem(QStringLiteral("--empresa"))) {
         const int empresa = positivo(opcoes.valor(QStringLiteral("--empresa")), QStringLiteral("--empresa"));
         if (!console.selecionaEmpresa(empresa))
-            throw Erro(
-                QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa %1.").arg(empresa));
+            throw Erro(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa %1.")
+                           .arg(empresa));
     }
     const auto indisponivel = [&] {
         return Erro(
-            QStringLiteral("A carga inicial de %1 não está disponível para o layout de exportação %2 da empresa %3.")
+            QStringLiteral(
+                "A carga inicial de %1 não está disponível para o layout de exportação %2 da empresa %3.")
                 .arg(descricao)
                 .arg(console.layout())
                 .arg(console.empresaSelecionada()));
@@ -131,16 +132,16 @@ CargaInicialConsole& preparaConsole(TF_IntegracaoPedidosRoteirizacao& console, c
         console.pgCargaInicialChange();
     else
         console.pgCargaInicial->setCurrentWidget(aba);
-    auto* tela = console.findChild<CargaInicialConsole*>();
+    auto *tela = console.findChild<CargaInicialConsole *>();
     if (tela == nullptr)
         throw Erro(QStringLiteral("O console não tem a aba \"Carga Inicial\"."));
     return *tela;
 }
 
 // Ticks the rows of the given keys in the grid, as a person clicks their tick boxes.
-void marca(GradeDados& grade, const QStringList& campos, const QList<QVariantList>& chaves,
-           const QString& descricao) {
-    for (const QVariantList& chave : chaves) {
+void marca(GradeDados &grade, const QStringList &campos, const QList<QVariantList> &chaves,
+           const QString &descricao) {
+    for (const QVariantList &chave : chaves) {
         int encontrado = -1;
         for (int registro = 0; registro < grade.quantidadeRegistros() && encontrado < 0; ++registro) {
             bool igual = true;
@@ -152,17 +153,18 @@ void marca(GradeDados& grade, const QStringList& campos, const QList<QVariantLis
         }
         if (encontrado < 0) {
             QStringList texto;
-            for (const QVariant& parte : chave)
+            for (const QVariant &parte : chave)
                 texto << parte.toString();
-            throw Erro(QStringLiteral("%1 %2 não está na lista.").arg(descricao, texto.join(QLatin1Char(':'))));
+            throw Erro(
+                QStringLiteral("%1 %2 não está na lista.").arg(descricao, texto.join(QLatin1Char(':'))));
         }
         grade.defineValor(encontrado, QStringLiteral("SELECIONADO"), 1);
     }
 }
 
 // Exit code of a pressed "Gerar Carga": 0 only when the file was written ("ARQUIVO: " line).
-int resultado(CargaInicialConsole& tela) {
-    const CargaInicial& carga = tela.carga();
+int resultado(CargaInicialConsole &tela) {
+    const CargaInicial &carga = tela.carga();
     if (carga.ultimoResultado() != ResultadoCarga::Gerada)
         return kFalha;
     if (!carga.ultimoArquivo().isEmpty()) {
@@ -172,33 +174,36 @@ int resultado(CargaInicialConsole& tela) {
     return kSucesso;
 }
 
-int produtos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos) {
+int produtos(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos) {
     const Opcoes opcoes = leOpcoes(argumentos, {QStringLiteral("--empresa"), QStringLiteral("--grupos")},
                                    {QStringLiteral("--todos"), QStringLiteral("--sim")});
     exigeListaOuTodos(opcoes, QStringLiteral("--grupos"));
     QList<QVariantList> chaves;
     if (opcoes.tem(QStringLiteral("--grupos")))
-        for (const auto& [familia, grupo] : grupos(opcoes.valor(QStringLiteral("--grupos"))))
+        for (const auto &[familia, grupo] : grupos(opcoes.valor(QStringLiteral("--grupos"))))
             chaves.append(QVariantList{familia, grupo});
-    CargaInicialConsole& tela = preparaConsole(console, opcoes, console.tbProdutos, QStringLiteral("produtos"));
+    CargaInicialConsole &tela =
+        preparaConsole(console, opcoes, console.tbProdutos, QStringLiteral("produtos"));
     if (opcoes.tem(QStringLiteral("--todos")))
         console.btnSelecionarTodosProdutosClick();
     else
-        marca(*console.cxGridProdutos, {QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")}, chaves,
-              QStringLiteral("O grupo de produtos"));
+        marca(*console.cxGridProdutos, {QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("CODIGO_GRUPO")},
+              chaves, QStringLiteral("O grupo de produtos"));
     console.btnCargaProdutosClick();
     return resultado(tela);
 }
 
-int veiculos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos) {
+int veiculos(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos) {
     const Opcoes opcoes = leOpcoes(argumentos, {QStringLiteral("--empresa"), QStringLiteral("--veiculos")},
                                    {QStringLiteral("--todos"), QStringLiteral("--sim")});
     exigeListaOuTodos(opcoes, QStringLiteral("--veiculos"));
     QList<QVariantList> chaves;
     if (opcoes.tem(QStringLiteral("--veiculos")))
-        for (const int codigo : numeros(opcoes.valor(QStringLiteral("--veiculos")), QStringLiteral("--veiculos")))
+        for (const int codigo :
+             numeros(opcoes.valor(QStringLiteral("--veiculos")), QStringLiteral("--veiculos")))
             chaves.append(QVariantList{codigo});
-    CargaInicialConsole& tela = preparaConsole(console, opcoes, console.tbVeiculos, QStringLiteral("veículos"));
+    CargaInicialConsole &tela =
+        preparaConsole(console, opcoes, console.tbVeiculos, QStringLiteral("veículos"));
     if (opcoes.tem(QStringLiteral("--todos")))
         console.btnSelecionarTodosVeiculosClick();
     else
@@ -208,14 +213,16 @@ int veiculos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argum
     return resultado(tela);
 }
 
-int clientes(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos) {
+int clientes(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos) {
     const Opcoes opcoes = leOpcoes(
         argumentos, {QStringLiteral("--empresa"), QStringLiteral("--de"), QStringLiteral("--ate")}, {});
     if (!opcoes.tem(QStringLiteral("--de")) || !opcoes.tem(QStringLiteral("--ate")))
         throw UsoIncorreto(QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA."));
     const QDate inicial = data(opcoes, QStringLiteral("--de"));
     const QDate final = data(opcoes, QStringLiteral("--ate"));
-    CargaInicialConsole& tela =
+    if (inicial > final)
+        throw UsoIncorreto(QStringLiteral("O início do período (--de) é posterior ao fim (--ate)."));
+    CargaInicialConsole &tela =
         preparaConsole(console, opcoes, console.tbCargaClientes, QStringLiteral("clientes"));
     console.cxDtInicialCargaDados->setDate(inicial);
     console.cxDtFinalCargaDados->setDate(final);
@@ -225,8 +232,9 @@ int clientes(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argum
 
 } // namespace
 
-int LoteCarga(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
-    const std::map<QString, std::function<int(TF_IntegracaoPedidosRoteirizacao&, const QStringList&)>>
+int LoteCarga(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
+              Interacao &interacao) {
+    const std::map<QString, std::function<int(TF_IntegracaoPedidosRoteirizacao &, const QStringList &)>>
         subcomandos{
             {QStringLiteral("produtos"), produtos},
             {QStringLiteral("veiculos"), veiculos},
@@ -237,10 +245,11 @@ int LoteCarga(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argu
         if (subcomando == subcomandos.end())
             throw UsoIncorreto(QStringLiteral("Carga desconhecida: %1").arg(argumentos.value(0)));
         return subcomando->second(console, argumentos.mid(1));
-    } catch (const UsoIncorreto& e) {
-        std::fputs(QStringLiteral("%1\nUso: zerix %2\n").arg(e.mensagem(), kUso).toUtf8().constData(), stderr);
+    } catch (const UsoIncorreto &e) {
+        std::fputs(QStringLiteral("%1\nUso: zerix %2\n").arg(e.mensagem(), kUso).toUtf8().constData(),
+                   stderr);
         return kUsoIncorreto;
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         interacao.erro(mensagemDe(e));
         return kFalha;
     }

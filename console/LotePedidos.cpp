@@ -16,9 +16,8 @@
 
 namespace {
 
-const QString kUso = QStringLiteral(
-    "Uso: zerix pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA "
-    "[--lista pendentes|enviados|inconsistentes] [--json]\n");
+const QString kUso = QStringLiteral("Uso: zerix pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA "
+                                    "[--lista pendentes|enviados|inconsistentes] [--json]\n");
 
 struct OpcoesPedidos {
     std::optional<int> empresa;
@@ -29,17 +28,17 @@ struct OpcoesPedidos {
 };
 
 // Wrong usage: the reason and the usage line on the error output.
-int usoIncorreto(const QString& motivo) {
+int usoIncorreto(const QString &motivo) {
     QTextStream(stderr) << motivo << QLatin1Char('\n') << kUso;
     return 2;
 }
 
-std::optional<QDate> leData(const QString& texto) {
+std::optional<QDate> leData(const QString &texto) {
     const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
     return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
 }
 
-std::optional<ListaPedidos> leLista(const QString& texto) {
+std::optional<ListaPedidos> leLista(const QString &texto) {
     if (texto == QLatin1String("pendentes"))
         return ListaPedidos::Pendentes;
     if (texto == QLatin1String("enviados"))
@@ -50,10 +49,10 @@ std::optional<ListaPedidos> leLista(const QString& texto) {
 }
 
 // Options of the command; the text of the problem when the usage is wrong.
-std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList& argumentos) {
+std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList &argumentos) {
     OpcoesPedidos opcoes;
     for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& opcao = argumentos[i];
+        const QString &opcao = argumentos[i];
         const auto valor = [&]() -> std::optional<QString> {
             if (i + 1 >= argumentos.size())
                 return std::nullopt;
@@ -86,10 +85,12 @@ std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList& argumentos) {
     }
     if (!opcoes.inicio.isValid() || !opcoes.fim.isValid())
         return QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA.");
+    if (opcoes.inicio > opcoes.fim)
+        return QStringLiteral("O início do período (--de) é posterior ao fim (--ate).");
     return opcoes;
 }
 
-QWidget* abaDaLista(const TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
+QWidget *abaDaLista(const TF_IntegracaoPedidosRoteirizacao &console, ListaPedidos lista) {
     switch (lista) {
     case ListaPedidos::Pendentes:
         return console.tabPedidoPendente;
@@ -102,13 +103,13 @@ QWidget* abaDaLista(const TF_IntegracaoPedidosRoteirizacao& console, ListaPedido
 }
 
 // Every column of the query, the values as the list holds them.
-TabelaSaida tabelaCompleta(const TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
-    const GradeDados& grade = *console.grade(lista);
+TabelaSaida tabelaCompleta(const TF_IntegracaoPedidosRoteirizacao &console, ListaPedidos lista) {
+    const GradeDados &grade = *console.grade(lista);
     TabelaSaida tabela;
     tabela.colunas = console.camposLista(lista);
     for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro) {
         QVariantList linha;
-        for (const QString& campo : tabela.colunas)
+        for (const QString &campo : tabela.colunas)
             linha.append(grade.valor(registro, campo));
         tabela.linhas.append(linha);
     }
@@ -116,21 +117,22 @@ TabelaSaida tabelaCompleta(const TF_IntegracaoPedidosRoteirizacao& console, List
 }
 
 // The visible columns as the grid shows them: captions, masks, ticks, and the footer last.
-TabelaSaida tabelaVisivel(const GradeDados& grade) {
-    const ModeloGrade& modelo = grade.modelo();
+TabelaSaida tabelaVisivel(const GradeDados &grade) {
+    const ModeloGrade &modelo = grade.modelo();
     const QList<int> visiveis = grade.colunasVisiveis();
     TabelaSaida tabela;
     for (const int coluna : visiveis) {
-        const ColunaGrade& c = modelo.coluna(coluna);
+        const ColunaGrade &c = modelo.coluna(coluna);
         tabela.colunas.append(c.marcacao ? QStringLiteral("Sel") : c.titulo);
         tabela.aDireita.append(!c.marcacao && c.tipoEfetivo() == TipoColuna::Numero);
     }
     for (const int registro : grade.linhasExibidas()) {
         QVariantList linha;
         for (const int coluna : visiveis) {
-            const ColunaGrade& c = modelo.coluna(coluna);
+            const ColunaGrade &c = modelo.coluna(coluna);
             if (c.marcacao)
-                linha.append(modelo.marcado(registro, coluna) ? QStringLiteral("[x]") : QStringLiteral("[ ]"));
+                linha.append(modelo.marcado(registro, coluna) ? QStringLiteral("[x]")
+                                                              : QStringLiteral("[ ]"));
             else
                 linha.append(modelo.texto(registro, coluna));
         }
@@ -147,7 +149,7 @@ TabelaSaida tabelaVisivel(const GradeDados& grade) {
     return tabela;
 }
 
-void imprime(const QString& texto) {
+void imprime(const QString &texto) {
     const QByteArray utf8 = texto.toUtf8();
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
     std::fflush(stdout);
@@ -155,25 +157,33 @@ void imprime(const QString& texto) {
 
 } // namespace
 
-int LotePedidos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
+int LotePedidos(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
+                Interacao &interacao) {
     const auto lidas = leOpcoes(argumentos);
-    if (const QString* motivo = std::get_if<QString>(&lidas))
+    if (const QString *motivo = std::get_if<QString>(&lidas))
         return usoIncorreto(*motivo);
-    const OpcoesPedidos& opcoes = std::get<OpcoesPedidos>(lidas);
+    const OpcoesPedidos &opcoes = std::get<OpcoesPedidos>(lidas);
 
     try {
         console.FormShow();
-    } catch (const std::exception& erro) {
+    } catch (const std::exception &erro) {
         trataExcecao(erro);
         return 1;
     }
     // The host made the chosen company the session's; the console selects it as it opens.
     if (opcoes.empresa && console.empresaSelecionada() != *opcoes.empresa) {
-        interacao.erro(QStringLiteral("A empresa %1 não existe ou o usuário não tem permissão para ela.").arg(*opcoes.empresa));
+        interacao.erro(QStringLiteral("A empresa %1 não existe ou o usuário não tem permissão para ela.")
+                           .arg(*opcoes.empresa));
         return 1;
     }
     if (console.empresaSelecionada() == 0) {
         interacao.erro(QStringLiteral("Nenhuma empresa disponível para o usuário."));
+        return 1;
+    }
+    // Without the company's sales parameters the console cannot work with its orders.
+    if (console.Q_Parametros.vazio()) {
+        interacao.erro(QStringLiteral("A empresa %1 não tem parâmetros de vendas (ZERIX_VEN.PARAMETROS).")
+                           .arg(console.empresaSelecionada()));
         return 1;
     }
 
@@ -185,7 +195,8 @@ int LotePedidos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& ar
         return 1; // the error dialog said why
 
     if (opcoes.json)
-        imprime(QString::fromStdString(tabelaJson(tabelaCompleta(console, opcoes.lista))) + QLatin1Char('\n'));
+        imprime(QString::fromStdString(tabelaJson(tabelaCompleta(console, opcoes.lista))) +
+                QLatin1Char('\n'));
     else
         imprime(tabelaAlinhada(tabelaVisivel(*console.grade(opcoes.lista))));
     return 0;

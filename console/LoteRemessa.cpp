@@ -7,6 +7,7 @@
 #include "platform/interacao/Interacao.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <QTabWidget>
@@ -80,6 +81,8 @@ OpcoesGerar leOpcoes(const QStringList &argumentos) {
         throw UsoIncorreto(QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA."));
     opcoes.inicial = data(valores.value(QStringLiteral("--de")), QStringLiteral("--de"));
     opcoes.final = data(valores.value(QStringLiteral("--ate")), QStringLiteral("--ate"));
+    if (opcoes.inicial > opcoes.final)
+        throw UsoIncorreto(QStringLiteral("O início do período (--de) é posterior ao fim (--ate)."));
     const QString lista = valores.value(QStringLiteral("--lista"), QStringLiteral("pendentes"));
     if (lista == QLatin1String("enviados"))
         opcoes.lista = ListaPedidos::Enviados;
@@ -143,7 +146,16 @@ int LoteGerar(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argu
     try {
         const OpcoesGerar opcoes = leOpcoes(argumentos);
         preparaConsole(console, opcoes);
-        switch (GeraRemessaNoConsole(console, imprimeConsultaSefaz)) {
+        QStringList arquivos;
+        const ResultadoGeracao resultado = GeraRemessaNoConsole(console, imprimeConsultaSefaz, &arquivos);
+        // What was written, whatever the outcome: a script collects the files from these lines.
+        QString saida;
+        for (const QString &arquivo : arquivos)
+            saida += QStringLiteral("ARQUIVO: %1\n").arg(QFileInfo(arquivo).absoluteFilePath());
+        saida += QStringLiteral("ARQUIVOS: %1\n").arg(arquivos.size());
+        std::fputs(saida.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        switch (resultado) {
         case ResultadoGeracao::Gerada:
             return kSucesso;
         case ResultadoGeracao::NadaMarcado:

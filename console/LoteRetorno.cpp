@@ -1,6 +1,8 @@
 #include "console/LoteRetorno.h"
 
+#include "console/ColunasConsole.h"
 #include "console/ProcessamentoRetorno.h"
+#include "console/SaidaLote.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
@@ -9,13 +11,13 @@
 #include "plugin/U_Datamodule_Library.h"
 #include "plugin/U_Rotinas.h"
 #include "routing/CrossDocking.h"
+#include "routing/U_RoteirizadosDetalhes.h"
 
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <cstdio>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 using namespace zerix::retorno;
@@ -29,7 +31,7 @@ constexpr int kUsoIncorreto = 2;
 
 const QString kSqlPermissaoEmpresa = QStringLiteral("SELECT %1(:CODIGO_EMPRESA) AS PERMITIDA FROM DUAL");
 
-void escreve(const QString& texto) {
+void escreve(const QString &texto) {
     std::fputs(texto.toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
@@ -55,32 +57,34 @@ struct OpcoesLidas {
     QSet<QString> sinalizadores;
     QStringList palavras;
 
-    bool tem(const QString& opcao) const { return valores.contains(opcao) || sinalizadores.contains(opcao); }
-    QString valor(const QString& opcao) const { return valores.value(opcao); }
+    bool tem(const QString &opcao) const { return valores.contains(opcao) || sinalizadores.contains(opcao); }
+    QString valor(const QString &opcao) const { return valores.value(opcao); }
 };
 
-OpcoesLidas leOpcoes(const DefinicaoOpcoes& definicao, const QStringList& argumentos) {
+OpcoesLidas leOpcoes(const DefinicaoOpcoes &definicao, const QStringList &argumentos) {
     OpcoesLidas lidas;
     for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& argumento = argumentos[i];
+        const QString &argumento = argumentos[i];
         if (definicao.comValor.contains(argumento)) {
             if (i + 1 >= argumentos.size())
                 throw UsoIncorreto(QStringLiteral("Falta o valor de %1.").arg(argumento));
             if (lidas.valores.contains(argumento))
-                throw UsoIncorreto(QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(argumento));
+                throw UsoIncorreto(
+                    QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(argumento));
             lidas.valores.insert(argumento, argumentos[++i]);
         } else if (definicao.sinalizadores.contains(argumento)) {
             lidas.sinalizadores.insert(argumento);
         } else if (definicao.palavras.contains(argumento) && lidas.palavras.isEmpty()) {
             lidas.palavras.append(argumento);
         } else {
-            throw UsoIncorreto(QStringLiteral("Opção desconhecida de %1: %2").arg(definicao.comando, argumento));
+            throw UsoIncorreto(
+                QStringLiteral("Opção desconhecida de %1: %2").arg(definicao.comando, argumento));
         }
     }
     return lidas;
 }
 
-qint64 chavePositiva(const OpcoesLidas& opcoes, const QString& opcao) {
+qint64 chavePositiva(const OpcoesLidas &opcoes, const QString &opcao) {
     bool ok = false;
     const qint64 chave = opcoes.valor(opcao).toLongLong(&ok);
     if (!ok || chave <= 0)
@@ -88,16 +92,17 @@ qint64 chavePositiva(const OpcoesLidas& opcoes, const QString& opcao) {
     return chave;
 }
 
-QDate data(const OpcoesLidas& opcoes, const QString& opcao) {
+QDate data(const OpcoesLidas &opcoes, const QString &opcao) {
     const QDate lida = QDate::fromString(opcoes.valor(opcao), QStringLiteral("dd/MM/yyyy"));
     if (!lida.isValid())
-        throw UsoIncorreto(QStringLiteral("%1 espera uma data DD/MM/AAAA: %2").arg(opcao, opcoes.valor(opcao)));
+        throw UsoIncorreto(
+            QStringLiteral("%1 espera uma data DD/MM/AAAA: %2").arg(opcao, opcoes.valor(opcao)));
     return lida;
 }
 
 // The period of --de and --ate (both or neither); without them, the console's default: the 30
 // days up to the server's date.
-SelecaoRetorno periodo(const BancoDados& banco, const OpcoesLidas& opcoes, bool obrigatorio) {
+SelecaoRetorno periodo(const BancoDados &banco, const OpcoesLidas &opcoes, bool obrigatorio) {
     const bool de = opcoes.tem(QStringLiteral("--de"));
     const bool ate = opcoes.tem(QStringLiteral("--ate"));
     if (de != ate || (obrigatorio && !de))
@@ -106,6 +111,8 @@ SelecaoRetorno periodo(const BancoDados& banco, const OpcoesLidas& opcoes, bool 
     if (de) {
         selecao.dataInicial = data(opcoes, QStringLiteral("--de"));
         selecao.dataFinal = data(opcoes, QStringLiteral("--ate"));
+        if (selecao.dataInicial > selecao.dataFinal)
+            throw UsoIncorreto(QStringLiteral("O início do período (--de) é posterior ao fim (--ate)."));
     } else {
         selecao.dataFinal = DataHoraServidor(banco).date();
         selecao.dataInicial = selecao.dataFinal.addDays(-30);
@@ -115,56 +122,67 @@ SelecaoRetorno periodo(const BancoDados& banco, const OpcoesLidas& opcoes, bool 
 
 // The company of --empresa (the host already set it as the session's), else the session's; the
 // user must be allowed to work with it, as the console's company list requires.
-int empresa(const BancoDados& banco, const OpcoesLidas& opcoes) {
+int empresa(const BancoDados &banco, const OpcoesLidas &opcoes) {
     int codigo = EmpresaSessao(banco);
     if (opcoes.tem(QStringLiteral("--empresa"))) {
         codigo = static_cast<int>(chavePositiva(opcoes, QStringLiteral("--empresa")));
     }
-    Consulta consulta(banco, kSqlPermissaoEmpresa.arg(banco.dialeto().rotina(QStringLiteral("ZERIX.PERMISSAO_EMPRESA"))));
+    Consulta consulta(
+        banco, kSqlPermissaoEmpresa.arg(banco.dialeto().rotina(QStringLiteral("ZERIX.PERMISSAO_EMPRESA"))));
     consulta.vincula(QStringLiteral(":CODIGO_EMPRESA"), codigo).executa();
     if (!consulta.proxima() || qRound(consulta.numero(QStringLiteral("PERMITIDA"))) != 1)
-        throw Erro(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa %1.").arg(codigo));
+        throw Erro(
+            QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa %1.").arg(codigo));
     return codigo;
 }
 
-void exigeRetornoDaEmpresa(const BancoDados& banco, qint64 idRetorno, int codigoEmpresa) {
+void exigeRetornoDaEmpresa(const BancoDados &banco, qint64 idRetorno, int codigoEmpresa) {
     if (!retornoDaEmpresa(banco, idRetorno, codigoEmpresa))
-        throw Erro(QStringLiteral("O retorno %1 não existe na empresa %2.").arg(idRetorno).arg(codigoEmpresa));
+        throw Erro(
+            QStringLiteral("O retorno %1 não existe na empresa %2.").arg(idRetorno).arg(codigoEmpresa));
 }
 
 // Runs a command: wrong usage -> message on the error output and 2; any other error -> "ERRO: "
 // line and 1. An error must never leave the exit code of a command that ran to its end.
-int executa(const DefinicaoOpcoes& definicao, const QStringList& argumentos, Interacao& interacao,
-            const std::function<int(const OpcoesLidas&)>& comando) {
+int executa(const DefinicaoOpcoes &definicao, const QStringList &argumentos, Interacao &interacao,
+            const std::function<int(const OpcoesLidas &)> &comando) {
     try {
         return comando(leOpcoes(definicao, argumentos));
-    } catch (const UsoIncorreto& e) {
-        std::fputs(QStringLiteral("%1\nUso: zerix %2\n").arg(e.mensagem(), definicao.uso).toUtf8().constData(), stderr);
+    } catch (const UsoIncorreto &e) {
+        std::fputs(
+            QStringLiteral("%1\nUso: zerix %2\n").arg(e.mensagem(), definicao.uso).toUtf8().constData(),
+            stderr);
         return kUsoIncorreto;
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         interacao.erro(mensagemDe(e));
         return kFalha;
     }
 }
 
-void imprimeTabela(const TabelaSaida& tabela) { escreve(tabelaAlinhada(tabela)); }
+void imprimeTabela(const TabelaSaida &tabela) {
+    escreve(tabelaAlinhada(tabela));
+}
 
 // The file dialog answered by --arquivo; everything else goes to the host's interaction.
 class InteracaoComArquivo final : public Interacao {
 public:
-    InteracaoComArquivo(Interacao& base, QString arquivo) : base_(base), arquivo_(std::move(arquivo)) {}
-    void informacao(const QString& texto) override { base_.informacao(texto); }
-    void aviso(const QString& texto) override { base_.aviso(texto); }
-    void erro(const QString& texto) override { base_.erro(texto); }
-    bool pergunta(const QString& texto) override { return base_.pergunta(texto); }
-    QString arquivoParaSalvar(const DialogoArquivo& dialogo) override { return base_.arquivoParaSalvar(dialogo); }
-    QString arquivoParaAbrir(const DialogoArquivo&) override { return std::exchange(arquivo_, QString()); }
-    bool abreNoSistema(const QString& caminho) override { return base_.abreNoSistema(caminho); }
-    void copiaParaAreaTransferencia(const QString& texto) override { base_.copiaParaAreaTransferencia(texto); }
+    InteracaoComArquivo(Interacao &base, QString arquivo) : base_(base), arquivo_(std::move(arquivo)) {}
+    void informacao(const QString &texto) override { base_.informacao(texto); }
+    void aviso(const QString &texto) override { base_.aviso(texto); }
+    void erro(const QString &texto) override { base_.erro(texto); }
+    bool pergunta(const QString &texto) override { return base_.pergunta(texto); }
+    QString arquivoParaSalvar(const DialogoArquivo &dialogo) override {
+        return base_.arquivoParaSalvar(dialogo);
+    }
+    QString arquivoParaAbrir(const DialogoArquivo &) override { return std::exchange(arquivo_, QString()); }
+    bool abreNoSistema(const QString &caminho) override { return base_.abreNoSistema(caminho); }
+    void copiaParaAreaTransferencia(const QString &texto) override {
+        base_.copiaParaAreaTransferencia(texto);
+    }
     bool temTela() const override { return false; }
 
 private:
-    Interacao& base_;
+    Interacao &base_;
     QString arquivo_;
 };
 
@@ -191,19 +209,50 @@ private:
     zerix::monitoramento::AbreSessaoMonitoramento abre_;
 };
 
-const BancoDados& bancoDe(TF_IntegracaoPedidosRoteirizacao& console) { return console.modulo().Database1; }
+const BancoDados &bancoDe(TF_IntegracaoPedidosRoteirizacao &console) {
+    return console.modulo().Database1;
+}
+
+// The "Roteirizados" grid's columns, and the return's state and file, which a script needs in words.
+QList<ColunaGrade> colunasRetornosLote() {
+    QList<ColunaGrade> colunas = colunasRetornos();
+    for (ColunaGrade &coluna : colunas)
+        if (coluna.campo == QLatin1String("SITUACAODESC")) {
+            coluna.visivel = true;
+            coluna.titulo = QStringLiteral("Situação");
+        } else if (coluna.campo == QLatin1String("NOME_ARQUIVO")) {
+            coluna.visivel = true;
+            coluna.titulo = QStringLiteral("Arquivo");
+        }
+    return colunas;
+}
+
+// The orders' grid of the details dialog, with the manifest each order is on: in one table the
+// manifest is no longer the row in focus above.
+QList<ColunaGrade> colunasPedidosLote() {
+    QList<ColunaGrade> colunas = colunasPedidosDetalhes();
+    for (ColunaGrade &coluna : colunas)
+        if (coluna.campo == QLatin1String("SEQUENCIAL_ROMANEIO")) {
+            coluna.visivel = true;
+            coluna.titulo = QStringLiteral("Romaneio");
+        }
+    return colunas;
+}
 
 } // namespace
 
-int LoteRetorno(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
+int LoteRetorno(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
+                Interacao &interacao) {
     const DefinicaoOpcoes definicao{
         QStringLiteral("retorno"),
-        QStringLiteral("retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]"),
-        {QStringLiteral("--empresa"), QStringLiteral("--arquivo"), QStringLiteral("--de"), QStringLiteral("--ate")},
+        QStringLiteral(
+            "retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]"),
+        {QStringLiteral("--empresa"), QStringLiteral("--arquivo"), QStringLiteral("--de"),
+         QStringLiteral("--ate")},
         {QStringLiteral("--sim")},
         {}};
-    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas& opcoes) {
-        const BancoDados& banco = bancoDe(console);
+    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas &opcoes) {
+        const BancoDados &banco = bancoDe(console);
         SelecaoRetorno selecao = periodo(banco, opcoes, false);
         selecao.codigoEmpresa = empresa(banco, opcoes);
         const ParametrosRetorno parametros = leParametrosRetorno(banco, selecao.codigoEmpresa);
@@ -211,12 +260,13 @@ int LoteRetorno(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& ar
         if (porArquivo && !opcoes.tem(QStringLiteral("--arquivo")))
             throw UsoIncorreto(QStringLiteral("Informe o arquivo de retorno com --arquivo."));
         if (!layoutTemRetorno(parametros.layout))
-            throw Erro(QStringLiteral("A empresa %1 não tem retorno de roteirização (layout de exportação %2).")
-                           .arg(selecao.codigoEmpresa)
-                           .arg(parametros.layout));
-        const QString arquivo =
-            opcoes.tem(QStringLiteral("--arquivo")) ? QFileInfo(opcoes.valor(QStringLiteral("--arquivo"))).absoluteFilePath()
-                                                    : QString();
+            throw Erro(
+                QStringLiteral("A empresa %1 não tem retorno de roteirização (layout de exportação %2).")
+                    .arg(selecao.codigoEmpresa)
+                    .arg(parametros.layout));
+        const QString arquivo = opcoes.tem(QStringLiteral("--arquivo"))
+                                    ? QFileInfo(opcoes.valor(QStringLiteral("--arquivo"))).absoluteFilePath()
+                                    : QString();
         InteracaoComArquivo comArquivo(interacao, arquivo);
         ProgressoMudo progresso;
         TelaLote tela(console.abreMonitoramento);
@@ -232,98 +282,108 @@ int LoteRetorno(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& ar
     });
 }
 
-int LoteRoteirizados(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
-    const DefinicaoOpcoes definicao{QStringLiteral("roteirizados"),
-                                    QStringLiteral("roteirizados [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--json]"),
-                                    {QStringLiteral("--empresa"), QStringLiteral("--de"), QStringLiteral("--ate")},
-                                    {QStringLiteral("--json"), QStringLiteral("--sim")},
-                                    {}};
-    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas& opcoes) {
-        const BancoDados& banco = bancoDe(console);
+int LoteRoteirizados(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
+                     Interacao &interacao) {
+    const DefinicaoOpcoes definicao{
+        QStringLiteral("roteirizados"),
+        QStringLiteral("roteirizados [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--json]"),
+        {QStringLiteral("--empresa"), QStringLiteral("--de"), QStringLiteral("--ate")},
+        {QStringLiteral("--json"), QStringLiteral("--sim")},
+        {}};
+    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas &opcoes) {
+        const BancoDados &banco = bancoDe(console);
         SelecaoRetorno selecao = periodo(banco, opcoes, true);
         selecao.codigoEmpresa = empresa(banco, opcoes);
         const TabelaSaida tabela = tabelaRetornos(qryRetorno(banco, selecao));
         if (opcoes.tem(QStringLiteral("--json")))
             escreve(QString::fromStdString(tabelaJson(tabela)) + QLatin1Char('\n'));
         else
-            imprimeTabela(tabela);
+            imprimeTabela(tabelaComTitulos(colunasRetornosLote(), tabela));
         return kSucesso;
     });
 }
 
-int LoteDesfazer(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
+int LoteDesfazer(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
+                 Interacao &interacao) {
     const DefinicaoOpcoes definicao{QStringLiteral("desfazer"),
                                     QStringLiteral("desfazer [--empresa N] --retorno ID [--sim]"),
                                     {QStringLiteral("--empresa"), QStringLiteral("--retorno")},
                                     {QStringLiteral("--sim")},
                                     {}};
-    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas& opcoes) {
+    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas &opcoes) {
         if (!opcoes.tem(QStringLiteral("--retorno")))
             throw UsoIncorreto(QStringLiteral("Informe o retorno com --retorno ID."));
         const qint64 idRetorno = chavePositiva(opcoes, QStringLiteral("--retorno"));
-        const BancoDados& banco = bancoDe(console);
+        const BancoDados &banco = bancoDe(console);
         const int codigoEmpresa = empresa(banco, opcoes);
         exigeRetornoDaEmpresa(banco, idRetorno, codigoEmpresa);
         TelaLote tela(console.abreMonitoramento);
         const ResultadoDesfazer resultado =
             DesfazRetorno(banco, leParametrosRetorno(banco, codigoEmpresa).layout, idRetorno, interacao, tela);
         if (!resultado.erroBanco.isEmpty())
-            std::fputs(QStringLiteral("Erro do banco ao desfazer: %1\n").arg(resultado.erroBanco).toUtf8().constData(),
+            std::fputs(QStringLiteral("Erro do banco ao desfazer: %1\n")
+                           .arg(resultado.erroBanco)
+                           .toUtf8()
+                           .constData(),
                        stderr);
         return resultado.desfecho == DesfechoDesfazer::Desfeito ? kSucesso : kFalha;
     });
 }
 
-int LoteRomaneios(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
+int LoteRomaneios(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
+                  Interacao &interacao) {
     const DefinicaoOpcoes definicao{QStringLiteral("romaneios"),
                                     QStringLiteral("romaneios [--empresa N] --retorno ID [--json]"),
                                     {QStringLiteral("--empresa"), QStringLiteral("--retorno")},
                                     {QStringLiteral("--json"), QStringLiteral("--sim")},
                                     {}};
-    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas& opcoes) {
+    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas &opcoes) {
         if (!opcoes.tem(QStringLiteral("--retorno")))
             throw UsoIncorreto(QStringLiteral("Informe o retorno com --retorno ID."));
         const qint64 idRetorno = chavePositiva(opcoes, QStringLiteral("--retorno"));
-        const BancoDados& banco = bancoDe(console);
+        const BancoDados &banco = bancoDe(console);
         exigeRetornoDaEmpresa(banco, idRetorno, empresa(banco, opcoes));
         const TabelaSaida romaneios = tabelaRomaneios(qryRomaneios(banco, idRetorno));
         const TabelaSaida pedidos = tabelaPedidos(qryPedidos(banco, idRetorno));
         if (opcoes.tem(QStringLiteral("--json"))) {
-            nlohmann::ordered_json saida;
-            saida["romaneios"] = nlohmann::ordered_json::parse(tabelaJson(romaneios));
-            saida["pedidos"] = nlohmann::ordered_json::parse(tabelaJson(pedidos));
-            escreve(QString::fromStdString(saida.dump(2)) + QLatin1Char('\n'));
+            escreve(QString::fromStdString(tabelaJson(pedidosComRomaneio(romaneios, pedidos))) +
+                    QLatin1Char('\n'));
         } else {
             escreve(QStringLiteral("Romaneios:\n"));
-            imprimeTabela(romaneios);
+            imprimeTabela(tabelaComTitulos(colunasRomaneiosDetalhes(), romaneios));
             escreve(QStringLiteral("\nPedidos:\n"));
-            imprimeTabela(pedidos);
+            imprimeTabela(tabelaComTitulos(colunasPedidosLote(), pedidos));
         }
         return kSucesso;
     });
 }
 
-int LoteCrossDocking(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos, Interacao& interacao) {
-    const DefinicaoOpcoes definicao{QStringLiteral("crossdocking"),
-                                    QStringLiteral("crossdocking marcar|desmarcar [--empresa N] --romaneio N"),
-                                    {QStringLiteral("--empresa"), QStringLiteral("--romaneio")},
-                                    {QStringLiteral("--sim")},
-                                    {QStringLiteral("marcar"), QStringLiteral("desmarcar")}};
-    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas& opcoes) {
+int LoteCrossDocking(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
+                     Interacao &interacao) {
+    const DefinicaoOpcoes definicao{
+        QStringLiteral("crossdocking"),
+        QStringLiteral("crossdocking marcar|desmarcar [--empresa N] --romaneio N"),
+        {QStringLiteral("--empresa"), QStringLiteral("--romaneio")},
+        {QStringLiteral("--sim")},
+        {QStringLiteral("marcar"), QStringLiteral("desmarcar")}};
+    return executa(definicao, argumentos, interacao, [&](const OpcoesLidas &opcoes) {
         if (opcoes.palavras.isEmpty())
             throw UsoIncorreto(QStringLiteral("Informe marcar ou desmarcar."));
         if (!opcoes.tem(QStringLiteral("--romaneio")))
             throw UsoIncorreto(QStringLiteral("Informe o romaneio com --romaneio N."));
         const bool marcar = opcoes.palavras.first() == QLatin1String("marcar");
         const qint64 sequencialRomaneio = chavePositiva(opcoes, QStringLiteral("--romaneio"));
-        const BancoDados& banco = bancoDe(console);
+        const BancoDados &banco = bancoDe(console);
         const int codigoEmpresa = empresa(banco, opcoes);
         const EstadoRomaneio estado = estadoRomaneio(banco, sequencialRomaneio);
         if (!estado.existe || estado.codigoEmpresa != codigoEmpresa)
-            throw Erro(QStringLiteral("O romaneio %1 não existe na empresa %2.").arg(sequencialRomaneio).arg(codigoEmpresa));
+            throw Erro(QStringLiteral("O romaneio %1 não existe na empresa %2.")
+                           .arg(sequencialRomaneio)
+                           .arg(codigoEmpresa));
         // The details dialog offers the switch only to companies that route with cross docking.
         if (!leParametrosRetorno(banco, codigoEmpresa).crossDocking)
-            throw Erro(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! A empresa %1 não utiliza cross docking na roteirização.")
+            throw Erro(QStringLiteral(
+                           "OPERAÇÃO NÃO PERMITIDA! A empresa %1 não utiliza cross docking na roteirização.")
                            .arg(codigoEmpresa));
         RomaneioRetorno romaneio;
         romaneio.sequencialRomaneio = sequencialRomaneio;

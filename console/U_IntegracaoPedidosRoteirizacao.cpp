@@ -12,11 +12,15 @@
 #include "plugin/U_Rotinas.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSqlRecord>
 #include <QStyle>
 #include <QTabWidget>
@@ -27,7 +31,8 @@
 namespace {
 
 const QString kTituloPadrao = QStringLiteral("Integração Roteirização");
-const QString kSemInconsistentes = QStringLiteral("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão");
+const QString kSemInconsistentes =
+    QStringLiteral("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão");
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 // The long actions repaint at most this often, however many steps they report.
@@ -51,8 +56,12 @@ QString tituloDoLayout(int layout) {
     }
 }
 
-bool retornaRotas(int layout) { return layout >= 2 && layout <= 5; }
-bool temCargaInicial(int layout) { return layout >= 3 && layout <= 5; }
+bool retornaRotas(int layout) {
+    return layout >= 2 && layout <= 5;
+}
+bool temCargaInicial(int layout) {
+    return layout >= 3 && layout <= 5;
+}
 
 // Roadnet (layout 5) loads products and customers, not vehicles.
 void aplicaAbasCargaRoadnet(TF_IntegracaoPedidosRoteirizacao& console) {
@@ -64,8 +73,45 @@ void aplicaAbasCargaRoadnet(TF_IntegracaoPedidosRoteirizacao& console) {
     abas->setTabVisible(abas->indexOf(console.tbVeiculos), false);
 }
 
+// A date box that takes a typed date however it was reached: a click anywhere in it, or the whole
+// text selected, starts the typing at the day, so "01122026" or "01/12/2026" gives 01/12/2026.
+class CampoData : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    void mousePressEvent(QMouseEvent *evento) override {
+        QDateEdit::mousePressEvent(evento);
+        if (!calendarWidget()->isVisible())
+            setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    void focusInEvent(QFocusEvent *evento) override {
+        QDateEdit::focusInEvent(evento);
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    void keyPressEvent(QKeyEvent *evento) override {
+        const QString texto = evento->text();
+        const bool digito = texto.size() == 1 && texto.at(0).isDigit();
+        if (digito && lineEdit()->selectedText() == lineEdit()->text())
+            setSelectedSection(QDateTimeEdit::DaySection);
+        // A full day or month already moved on to the next part: the slash typed after it must
+        // not skip that part too.
+        if (texto == QLatin1String("/") && avancou_) {
+            avancou_ = false;
+            evento->accept();
+            return;
+        }
+        const QDateTimeEdit::Section antes = currentSection();
+        QDateEdit::keyPressEvent(evento);
+        avancou_ = digito && currentSection() != antes;
+    }
+
+private:
+    bool avancou_ = false;
+};
+
 QDateEdit* criaData(const QString& nome, QWidget* pai) {
-    auto* data = new QDateEdit(pai);
+    auto* data = new CampoData(pai);
     data->setObjectName(nome);
     data->setDisplayFormat(kFormatoData);
     data->setCalendarPopup(true);
@@ -74,9 +120,9 @@ QDateEdit* criaData(const QString& nome, QWidget* pai) {
 }
 
 // A flat button of a tab's own bar (tick buttons, export, print).
-QToolButton* criaBotao(const QString& nome, const QString& titulo, const QString& dica, QStyle::StandardPixmap icone,
-                       QWidget* pai) {
-    auto* botao = new QToolButton(pai);
+QToolButton *criaBotao(const QString &nome, const QString &titulo, const QString &dica,
+                       QStyle::StandardPixmap icone, QWidget *pai) {
+    auto *botao = new QToolButton(pai);
     botao->setObjectName(nome);
     botao->setText(titulo);
     botao->setToolTip(dica.isEmpty() ? titulo : dica);
@@ -86,14 +132,14 @@ QToolButton* criaBotao(const QString& nome, const QString& titulo, const QString
     return botao;
 }
 
-QLabel* rotulo(const QString& texto, QWidget* pai) {
-    auto* label = new QLabel(texto, pai);
+QLabel *rotulo(const QString &texto, QWidget *pai) {
+    auto *label = new QLabel(texto, pai);
     label->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
     return label;
 }
 
-GradeDados* criaGrade(const QString& nome, const QList<ColunaGrade>& colunas, QWidget* pai) {
-    auto* grade = new GradeDados(pai);
+GradeDados *criaGrade(const QString &nome, const QList<ColunaGrade> &colunas, QWidget *pai) {
+    auto *grade = new GradeDados(pai);
     grade->setObjectName(nome);
     grade->defineColunas(colunas);
     return grade;
@@ -101,7 +147,7 @@ GradeDados* criaGrade(const QString& nome, const QList<ColunaGrade>& colunas, QW
 
 } // namespace
 
-TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* dono, TDataModule_Library& modulo)
+TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget *dono, TDataModule_Library &modulo)
     : TF_Single_Form5(dono), modulo_(modulo) {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
     abreMonitoramento = [this](int empresa) {
@@ -123,8 +169,10 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* dono
     layoutCliente()->addWidget(criaPainelProgresso());
 
     connect(cmbEmpresa, &QComboBox::activated, this, [this] { protegido([this] { cmbEmpresaCloseUp(); }); });
-    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] { protegido([this] { pgPrincipalChange(); }); });
-    connect(pgCargaInicial, &QTabWidget::currentChanged, this, [this] { protegido([this] { pgCargaInicialChange(); }); });
+    connect(pgPrincipal, &QTabWidget::currentChanged, this,
+            [this] { protegido([this] { pgPrincipalChange(); }); });
+    connect(pgCargaInicial, &QTabWidget::currentChanged, this,
+            [this] { protegido([this] { pgCargaInicialChange(); }); });
     connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] {
         if (pgPrincipal->currentWidget() == tabPedidos)
             protegido([this] { tabPedidosShow(); });
@@ -136,29 +184,37 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget* dono
     pgPedidos->setCurrentWidget(tabPedidoPendente);
 }
 
-Interacao& TF_IntegracaoPedidosRoteirizacao::interacao() const { return *modulo_.interacao; }
+TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() = default;
+
+Interacao &TF_IntegracaoPedidosRoteirizacao::interacao() const {
+    return *modulo_.interacao;
+}
 
 // ------------------------------------------------------------------------------------------------
 // Building the form
 
-void TF_IntegracaoPedidosRoteirizacao::conecta(QToolButton* botao, void (TF_IntegracaoPedidosRoteirizacao::*slot)()) {
-    connect(botao, &QToolButton::clicked, this, [this, slot] { protegido([this, slot] { (this->*slot)(); }); });
+void TF_IntegracaoPedidosRoteirizacao::conecta(QToolButton *botao,
+                                               void (TF_IntegracaoPedidosRoteirizacao::*slot)()) {
+    connect(botao, &QToolButton::clicked, this,
+            [this, slot] { protegido([this, slot] { (this->*slot)(); }); });
 }
 
 void TF_IntegracaoPedidosRoteirizacao::criaBarraFerramentas() {
-    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"), QStringLiteral("Localizar Pedidos"),
+    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                                QStringLiteral("Localizar Pedidos"),
                                 style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"), QStringLiteral("Gerar Arquivo Exportação"),
+    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"),
+                            QStringLiteral("Gerar Arquivo Exportação"),
                             style()->standardIcon(QStyle::SP_DialogSaveButton));
-    B_ProcessarRetorno = adicionaBotao(QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
-                                       QStringLiteral("Processar Arquivo de Retorno"),
-                                       style()->standardIcon(QStyle::SP_BrowserReload));
+    B_ProcessarRetorno = adicionaBotao(
+        QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
+        QStringLiteral("Processar Arquivo de Retorno"), style()->standardIcon(QStyle::SP_BrowserReload));
     conecta(B_Localizar, &TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick);
     conecta(B_Gerar, &TF_IntegracaoPedidosRoteirizacao::B_GerarClick);
     conecta(B_ProcessarRetorno, &TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick);
 }
 
-QWidget* TF_IntegracaoPedidosRoteirizacao::criaPainelFiltro() {
+QWidget *TF_IntegracaoPedidosRoteirizacao::criaPainelFiltro() {
     pnlTop = new QWidget;
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
     cmbEmpresa = new QComboBox(pnlTop);
@@ -168,7 +224,7 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaPainelFiltro() {
     edtDataInicial = criaData(QStringLiteral("edtDataInicial"), pnlTop);
     edtDataFinal = criaData(QStringLiteral("edtDataFinal"), pnlTop);
 
-    auto* linha = new QHBoxLayout(pnlTop);
+    auto *linha = new QHBoxLayout(pnlTop);
     linha->setContentsMargins(4, 4, 4, 4);
     linha->addWidget(rotulo(QStringLiteral("Empresa"), pnlTop));
     linha->addWidget(cmbEmpresa);
@@ -181,8 +237,8 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaPainelFiltro() {
     return pnlTop;
 }
 
-QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaPedidos() {
-    auto* aba = new QWidget;
+QWidget *TF_IntegracaoPedidosRoteirizacao::criaAbaPedidos() {
+    auto *aba = new QWidget;
     aba->setObjectName(QStringLiteral("tabPedidos"));
     pgPedidos = new QTabWidget(aba);
     pgPedidos->setObjectName(QStringLiteral("pgPedidos"));
@@ -195,25 +251,28 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaPedidos() {
     pgPedidos->addTab(tabPedidoEnviado, QStringLiteral("Enviados"));
     pgPedidos->addTab(tabPedidoRoteirizado, QStringLiteral("Roteirizados"));
 
-    auto* layout = new QVBoxLayout(aba);
+    auto *layout = new QVBoxLayout(aba);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(criaPainelFiltro());
     layout->addWidget(pgPedidos, 1);
     return aba;
 }
 
-QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaLista(ListaPedidos lista) {
-    auto* aba = new QWidget;
-    auto* barra = new QHBoxLayout;
+QWidget *TF_IntegracaoPedidosRoteirizacao::criaAbaLista(ListaPedidos lista) {
+    auto *aba = new QWidget;
+    auto *barra = new QHBoxLayout;
     barra->setContentsMargins(0, 0, 0, 0);
-    GradeDados* grade = nullptr;
-    const auto marcacoes = [&](const QString& sufixo, auto todos, auto nenhum, auto inverte) {
-        QToolButton* selecionar = criaBotao(QStringLiteral("b_SelecionarTodos") + sufixo, QStringLiteral("Selecionar Todos"), {},
-                                            QStyle::SP_DialogApplyButton, aba);
-        QToolButton* desmarcar = criaBotao(QStringLiteral("b_DesmarcarTodos") + sufixo, QStringLiteral("Desmarcar Todos"), {},
-                                           QStyle::SP_DialogCancelButton, aba);
-        QToolButton* inverter = criaBotao(QStringLiteral("b_InverterSelecao") + sufixo, QStringLiteral("Inverter Seleção"), {},
-                                          QStyle::SP_BrowserReload, aba);
+    GradeDados *grade = nullptr;
+    const auto marcacoes = [&](const QString &sufixo, auto todos, auto nenhum, auto inverte) {
+        QToolButton *selecionar =
+            criaBotao(QStringLiteral("b_SelecionarTodos") + sufixo, QStringLiteral("Selecionar Todos"), {},
+                      QStyle::SP_DialogApplyButton, aba);
+        QToolButton *desmarcar =
+            criaBotao(QStringLiteral("b_DesmarcarTodos") + sufixo, QStringLiteral("Desmarcar Todos"), {},
+                      QStyle::SP_DialogCancelButton, aba);
+        QToolButton *inverter =
+            criaBotao(QStringLiteral("b_InverterSelecao") + sufixo, QStringLiteral("Inverter Seleção"), {},
+                      QStyle::SP_BrowserReload, aba);
         conecta(selecionar, todos);
         conecta(desmarcar, nenhum);
         conecta(inverter, inverte);
@@ -222,8 +281,15 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaLista(ListaPedidos lista) {
         barra->addWidget(inverter);
         return std::tuple{selecionar, desmarcar, inverter};
     };
-    const auto excel = [&](const QString& nome, auto slot) {
-        QToolButton* botao = criaBotao(nome, QStringLiteral("Gerar arquivo de Conferência no Excel"), {},
+    const auto legenda = [&](const QString &nome, const QString &texto) {
+        barra->addStretch(1);
+        auto *rotuloLegenda = new QLabel(texto, aba);
+        rotuloLegenda->setObjectName(nome);
+        rotuloLegenda->setStyleSheet(QStringLiteral("color: red;"));
+        barra->addWidget(rotuloLegenda);
+    };
+    const auto excel = [&](const QString &nome, auto slot) {
+        QToolButton *botao = criaBotao(nome, QStringLiteral("Gerar arquivo de Conferência no Excel"), {},
                                        QStyle::SP_FileDialogDetailedView, aba);
         conecta(botao, slot);
         barra->addWidget(botao);
@@ -238,15 +304,18 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaLista(ListaPedidos lista) {
             marcacoes({}, &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick,
                       &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick,
                       &TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoClick);
-        btnExportaExcel = excel(QStringLiteral("btnExportaExcel"), &TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick);
-        grade->defineCorLinha(corPorSituacao({QStringLiteral("C")}));
+        btnExportaExcel =
+            excel(QStringLiteral("btnExportaExcel"), &TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick);
+        grade->defineCorLinha(corPorSituacao({QStringLiteral("C")}, kLegendaPendentes));
+        legenda(QStringLiteral("lblLegendaPendentes"), kLegendaPendentes);
         pendentes_.grade = grade;
         break;
     case ListaPedidos::Inconsistentes:
         aba->setObjectName(QStringLiteral("tabPedidosInconsistente"));
-        grade = cxGridInconsistentes = criaGrade(QStringLiteral("cxGridInconsistentes"), colunasPedidos(lista), aba);
-        SpeedButton3 = criaBotao(QStringLiteral("SpeedButton3"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"),
-                                 QStyle::SP_FileDialogListView, aba);
+        grade = cxGridInconsistentes =
+            criaGrade(QStringLiteral("cxGridInconsistentes"), colunasPedidos(lista), aba);
+        SpeedButton3 = criaBotao(QStringLiteral("SpeedButton3"), QStringLiteral("Imprimir"),
+                                 QStringLiteral("Imprimir"), QStyle::SP_FileDialogListView, aba);
         conecta(SpeedButton3, &TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click);
         barra->addWidget(SpeedButton3);
         inconsistentes_.grade = grade;
@@ -254,88 +323,99 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaLista(ListaPedidos lista) {
     case ListaPedidos::Enviados:
         aba->setObjectName(QStringLiteral("tabPedidoEnviado"));
         grade = cxGridEnviados = criaGrade(QStringLiteral("cxGridEnviados"), colunasPedidos(lista), aba);
-        std::tie(b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados, b_InverterSelecaoEnviados) =
-            marcacoes(QStringLiteral("Enviados"), &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick,
-                      &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosEnviadosClick,
-                      &TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick);
-        SpeedButton1 = excel(QStringLiteral("SpeedButton1"), &TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click);
-        grade->defineCorLinha(corPorSituacao({QStringLiteral("C"), QStringLiteral("R")}));
+        std::tie(b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados, b_InverterSelecaoEnviados) = marcacoes(
+            QStringLiteral("Enviados"), &TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick,
+            &TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosEnviadosClick,
+            &TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick);
+        SpeedButton1 =
+            excel(QStringLiteral("SpeedButton1"), &TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click);
+        grade->defineCorLinha(corPorSituacao({QStringLiteral("C"), QStringLiteral("R")}, kLegendaEnviados));
+        legenda(QStringLiteral("lblLegendaEnviados"), kLegendaEnviados);
         enviados_.grade = grade;
         break;
     }
-    barra->addStretch(1);
+    if (lista != ListaPedidos::Inconsistentes) {
+        // The analyst plans trucks by what is ticked: it stays in sight under the totals.
+        GradeDados *marcada = grade;
+        grade->defineResumoAdicional([marcada] { return textoResumoMarcados(resumoMarcados(*marcada)); });
+    } else {
+        barra->addStretch(1);
+    }
 
-    auto* layout = new QVBoxLayout(aba);
+    auto *layout = new QVBoxLayout(aba);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(barra);
     layout->addWidget(grade, 1);
     return aba;
 }
 
-QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaRoteirizados() {
-    auto* aba = new QWidget;
+QWidget *TF_IntegracaoPedidosRoteirizacao::criaAbaRoteirizados() {
+    auto *aba = new QWidget;
     aba->setObjectName(QStringLiteral("tabPedidoRoteirizado"));
     cxGridRota = criaGrade(QStringLiteral("cxGridRota"), colunasRetornos(), aba);
-    btnVisualizarDetalhes = criaBotao(QStringLiteral("btnVisualizarDetalhes"), QString(), QStringLiteral("Visualizar Detalhes"),
-                                      QStyle::SP_FileDialogInfoView, aba);
+    btnVisualizarDetalhes =
+        criaBotao(QStringLiteral("btnVisualizarDetalhes"), QString(), QStringLiteral("Visualizar Detalhes"),
+                  QStyle::SP_FileDialogInfoView, aba);
     btnExcluirRota = criaBotao(QStringLiteral("btnExcluirRota"), QString(), QStringLiteral("Excluir Rota"),
                                QStyle::SP_TrashIcon, aba);
-    btnVisualizarArq = criaBotao(QStringLiteral("btnVisualizarArq"), QString(), QStringLiteral("Visualizar Arquivo de Retorno"),
-                                 QStyle::SP_FileIcon, aba);
+    btnVisualizarArq = criaBotao(QStringLiteral("btnVisualizarArq"), QString(),
+                                 QStringLiteral("Visualizar Arquivo de Retorno"), QStyle::SP_FileIcon, aba);
     conecta(btnVisualizarDetalhes, &TF_IntegracaoPedidosRoteirizacao::btnVisualizarDetalhesClick);
     conecta(btnExcluirRota, &TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick);
     conecta(btnVisualizarArq, &TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick);
-    connect(cxGridRota, &GradeDados::duploClique, this, [this] { protegido([this] { btnVisualizarDetalhesClick(); }); });
+    connect(cxGridRota, &GradeDados::duploClique, this,
+            [this] { protegido([this] { btnVisualizarDetalhesClick(); }); });
 
-    auto* botoes = new QVBoxLayout;
-    for (QToolButton* botao : {btnVisualizarDetalhes, btnExcluirRota, btnVisualizarArq}) {
+    auto *botoes = new QVBoxLayout;
+    for (QToolButton *botao : {btnVisualizarDetalhes, btnExcluirRota, btnVisualizarArq}) {
         botao->setIconSize(QSize(24, 24));
         botoes->addWidget(botao);
     }
     botoes->addStretch(1);
-    auto* layout = new QHBoxLayout(aba);
+    auto *layout = new QHBoxLayout(aba);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(cxGridRota, 1);
     layout->addLayout(botoes);
     return aba;
 }
 
-QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaCargaInicial() {
-    auto* aba = new QWidget;
+QWidget *TF_IntegracaoPedidosRoteirizacao::criaAbaCargaInicial() {
+    auto *aba = new QWidget;
     aba->setObjectName(QStringLiteral("tbCargaInicial"));
     pgCargaInicial = new QTabWidget(aba);
     pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
 
     // Products and vehicles: a tickable list with its tick buttons and "Gerar Carga".
-    const auto abaMarcavel = [&](const QString& nome, const QString& sufixo, GradeDados*& grade, const QList<ColunaGrade>& colunas,
-                                 QToolButton*& todos, QToolButton*& nenhum, QToolButton*& inverte, QToolButton*& carga) {
-        auto* pagina = new QWidget;
+    const auto abaMarcavel = [&](const QString &nome, const QString &sufixo, GradeDados *&grade,
+                                 const QList<ColunaGrade> &colunas, QToolButton *&todos, QToolButton *&nenhum,
+                                 QToolButton *&inverte, QToolButton *&carga) {
+        auto *pagina = new QWidget;
         pagina->setObjectName(nome);
         grade = criaGrade(QStringLiteral("cxGrid") + sufixo, colunas, pagina);
-        todos = criaBotao(QStringLiteral("btnSelecionarTodos") + sufixo, QStringLiteral("Selecionar Todos"), {},
-                          QStyle::SP_DialogApplyButton, pagina);
-        nenhum = criaBotao(QStringLiteral("btnDesmarcarTodos") + sufixo, QStringLiteral("Desmarcar Todos"), {},
-                           QStyle::SP_DialogCancelButton, pagina);
-        inverte = criaBotao(QStringLiteral("btnInverterSelecao") + sufixo, QStringLiteral("Inverter Seleção"), {},
-                            QStyle::SP_BrowserReload, pagina);
-        carga = criaBotao(QStringLiteral("btnCarga") + sufixo, QStringLiteral("Gerar Carga"), {}, QStyle::SP_DialogSaveButton,
-                          pagina);
-        auto* barra = new QHBoxLayout;
-        for (QToolButton* botao : {todos, nenhum, inverte, carga})
+        todos = criaBotao(QStringLiteral("btnSelecionarTodos") + sufixo, QStringLiteral("Selecionar Todos"),
+                          {}, QStyle::SP_DialogApplyButton, pagina);
+        nenhum = criaBotao(QStringLiteral("btnDesmarcarTodos") + sufixo, QStringLiteral("Desmarcar Todos"),
+                           {}, QStyle::SP_DialogCancelButton, pagina);
+        inverte = criaBotao(QStringLiteral("btnInverterSelecao") + sufixo, QStringLiteral("Inverter Seleção"),
+                            {}, QStyle::SP_BrowserReload, pagina);
+        carga = criaBotao(QStringLiteral("btnCarga") + sufixo, QStringLiteral("Gerar Carga"), {},
+                          QStyle::SP_DialogSaveButton, pagina);
+        auto *barra = new QHBoxLayout;
+        for (QToolButton *botao : {todos, nenhum, inverte, carga})
             barra->addWidget(botao);
         barra->addStretch(1);
-        auto* layout = new QVBoxLayout(pagina);
+        auto *layout = new QVBoxLayout(pagina);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->addLayout(barra);
         layout->addWidget(grade, 1);
         return pagina;
     };
-    tbProdutos = abaMarcavel(QStringLiteral("tbProdutos"), QStringLiteral("Produtos"), cxGridProdutos, colunasProdutosCarga(),
-                             btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos, btnInverterSelecaoProdutos,
-                             btnCargaProdutos);
-    tbVeiculos = abaMarcavel(QStringLiteral("tbVeiculos"), QStringLiteral("Veiculos"), cxGridVeiculos, colunasVeiculosCarga(),
-                             btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos, btnInverterSelecaoVeiculos,
-                             btnCargaVeiculos);
+    tbProdutos = abaMarcavel(QStringLiteral("tbProdutos"), QStringLiteral("Produtos"), cxGridProdutos,
+                             colunasProdutosCarga(), btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos,
+                             btnInverterSelecaoProdutos, btnCargaProdutos);
+    tbVeiculos = abaMarcavel(QStringLiteral("tbVeiculos"), QStringLiteral("Veiculos"), cxGridVeiculos,
+                             colunasVeiculosCarga(), btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos,
+                             btnInverterSelecaoVeiculos, btnCargaVeiculos);
     conecta(btnSelecionarTodosProdutos, &TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick);
     conecta(btnDesmarcarTodosProdutos, &TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick);
     conecta(btnInverterSelecaoProdutos, &TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick);
@@ -348,11 +428,12 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaCargaInicial() {
     // Customers: their own period and "Gerar Carga", no ticks.
     tbCargaClientes = new QWidget;
     tbCargaClientes->setObjectName(QStringLiteral("tbCargaClientes"));
-    cxGridCargaClientes = criaGrade(QStringLiteral("cxGridCargaClientes"), colunasClientesCarga(), tbCargaClientes);
+    cxGridCargaClientes =
+        criaGrade(QStringLiteral("cxGridCargaClientes"), colunasClientesCarga(), tbCargaClientes);
     cxDtInicialCargaDados = criaData(QStringLiteral("cxDtInicialCargaDados"), tbCargaClientes);
     cxDtFinalCargaDados = criaData(QStringLiteral("cxDtFinalCargaDados"), tbCargaClientes);
-    SpeedButton2 = criaBotao(QStringLiteral("SpeedButton2"), QStringLiteral("Gerar Carga"), {}, QStyle::SP_DialogSaveButton,
-                             tbCargaClientes);
+    SpeedButton2 = criaBotao(QStringLiteral("SpeedButton2"), QStringLiteral("Gerar Carga"), {},
+                             QStyle::SP_DialogSaveButton, tbCargaClientes);
     conecta(SpeedButton2, &TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click);
     auto* periodo = new QHBoxLayout;
     periodo->addWidget(rotulo(QStringLiteral("Clientes com Faturamento entre"), tbCargaClientes));
@@ -362,7 +443,7 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaCargaInicial() {
     periodo->addSpacing(16);
     periodo->addWidget(SpeedButton2);
     periodo->addStretch(1);
-    auto* layoutClientes = new QVBoxLayout(tbCargaClientes);
+    auto *layoutClientes = new QVBoxLayout(tbCargaClientes);
     layoutClientes->setContentsMargins(2, 2, 2, 2);
     layoutClientes->addLayout(periodo);
     layoutClientes->addWidget(cxGridCargaClientes, 1);
@@ -370,13 +451,13 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaAbaCargaInicial() {
     pgCargaInicial->addTab(tbProdutos, QStringLiteral("Produtos"));
     pgCargaInicial->addTab(tbVeiculos, QStringLiteral("Veículos"));
     pgCargaInicial->addTab(tbCargaClientes, QStringLiteral("Clientes"));
-    auto* layout = new QVBoxLayout(aba);
+    auto *layout = new QVBoxLayout(aba);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(pgCargaInicial);
     return aba;
 }
 
-QWidget* TF_IntegracaoPedidosRoteirizacao::criaPainelProgresso() {
+QWidget *TF_IntegracaoPedidosRoteirizacao::criaPainelProgresso() {
     pnlProgressBar = new QWidget(Panel_Cliente);
     pnlProgressBar->setObjectName(QStringLiteral("pnlProgressBar"));
     cxLblProgressBar = new QLabel(pnlProgressBar);
@@ -384,7 +465,7 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::criaPainelProgresso() {
     cxLblProgressBar->setMinimumWidth(320);
     cxProgressBar = new QProgressBar(pnlProgressBar);
     cxProgressBar->setObjectName(QStringLiteral("cxProgressBar"));
-    auto* linha = new QHBoxLayout(pnlProgressBar);
+    auto *linha = new QHBoxLayout(pnlProgressBar);
     linha->setContentsMargins(4, 2, 4, 2);
     linha->addWidget(cxLblProgressBar);
     linha->addWidget(cxProgressBar, 1);
@@ -399,11 +480,15 @@ int TF_IntegracaoPedidosRoteirizacao::empresaSelecionada() const {
     return cmbEmpresa->currentIndex() < 0 ? 0 : cmbEmpresa->currentData().toInt();
 }
 
-QDate TF_IntegracaoPedidosRoteirizacao::dataInicial() const { return edtDataInicial->date(); }
+QDate TF_IntegracaoPedidosRoteirizacao::dataInicial() const {
+    return edtDataInicial->date();
+}
 
-QDate TF_IntegracaoPedidosRoteirizacao::dataFinal() const { return edtDataFinal->date(); }
+QDate TF_IntegracaoPedidosRoteirizacao::dataFinal() const {
+    return edtDataFinal->date();
+}
 
-TF_IntegracaoPedidosRoteirizacao::EstadoLista& TF_IntegracaoPedidosRoteirizacao::estado(ListaPedidos lista) {
+TF_IntegracaoPedidosRoteirizacao::EstadoLista &TF_IntegracaoPedidosRoteirizacao::estado(ListaPedidos lista) {
     switch (lista) {
     case ListaPedidos::Pendentes:
         return pendentes_;
@@ -415,18 +500,25 @@ TF_IntegracaoPedidosRoteirizacao::EstadoLista& TF_IntegracaoPedidosRoteirizacao:
     return inconsistentes_;
 }
 
-const TF_IntegracaoPedidosRoteirizacao::EstadoLista& TF_IntegracaoPedidosRoteirizacao::estado(ListaPedidos lista) const {
-    return const_cast<TF_IntegracaoPedidosRoteirizacao*>(this)->estado(lista);
+const TF_IntegracaoPedidosRoteirizacao::EstadoLista &
+TF_IntegracaoPedidosRoteirizacao::estado(ListaPedidos lista) const {
+    return const_cast<TF_IntegracaoPedidosRoteirizacao *>(this)->estado(lista);
 }
 
-GradeDados* TF_IntegracaoPedidosRoteirizacao::grade(ListaPedidos lista) const { return estado(lista).grade; }
+GradeDados *TF_IntegracaoPedidosRoteirizacao::grade(ListaPedidos lista) const {
+    return estado(lista).grade;
+}
 
-bool TF_IntegracaoPedidosRoteirizacao::listaAberta(ListaPedidos lista) const { return estado(lista).aberta; }
+bool TF_IntegracaoPedidosRoteirizacao::listaAberta(ListaPedidos lista) const {
+    return estado(lista).aberta;
+}
 
-QStringList TF_IntegracaoPedidosRoteirizacao::camposLista(ListaPedidos lista) const { return estado(lista).campos; }
+QStringList TF_IntegracaoPedidosRoteirizacao::camposLista(ListaPedidos lista) const {
+    return estado(lista).campos;
+}
 
 std::optional<ListaPedidos> TF_IntegracaoPedidosRoteirizacao::listaAtiva() const {
-    QWidget* aba = pgPedidos->currentWidget();
+    QWidget *aba = pgPedidos->currentWidget();
     if (aba == tabPedidoPendente)
         return ListaPedidos::Pendentes;
     if (aba == tabPedidoEnviado)
@@ -448,7 +540,7 @@ bool TF_IntegracaoPedidosRoteirizacao::selecionaEmpresa(int codigo) {
 // ------------------------------------------------------------------------------------------------
 // Progress panel
 
-void TF_IntegracaoPedidosRoteirizacao::inicia(int maximo, const QString& texto) {
+void TF_IntegracaoPedidosRoteirizacao::inicia(int maximo, const QString &texto) {
     cxProgressBar->setRange(0, std::max(maximo, 0));
     cxProgressBar->setValue(0);
     cxLblProgressBar->setText(texto);
@@ -457,7 +549,7 @@ void TF_IntegracaoPedidosRoteirizacao::inicia(int maximo, const QString& texto) 
     interacao().processaEventos();
 }
 
-void TF_IntegracaoPedidosRoteirizacao::avanca(int posicao, const QString& texto) {
+void TF_IntegracaoPedidosRoteirizacao::avanca(int posicao, const QString &texto) {
     cxProgressBar->setValue(std::min(posicao, cxProgressBar->maximum()));
     if (!texto.isNull())
         cxLblProgressBar->setText(texto);
@@ -489,6 +581,7 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
     edtDataFinal->setDate(hoje);
     cxDtInicialCargaDados->setDate(hoje.addDays(-360));
     cxDtFinalCargaDados->setDate(hoje);
+    lembraPreferencias();
 
     aplicaLayoutNaAbertura();
 
@@ -515,7 +608,7 @@ void TF_IntegracaoPedidosRoteirizacao::aplicaLayoutNaAbertura() {
 
 void TF_IntegracaoPedidosRoteirizacao::reabreQ_Empresa() {
     cmbEmpresa->clear();
-    for (const EmpresaLista& empresa : Q_Empresa(modulo_.Database1))
+    for (const EmpresaLista &empresa : Q_Empresa(modulo_.Database1))
         cmbEmpresa->addItem(empresa.razaoSocial, empresa.codigo);
 }
 
@@ -531,7 +624,9 @@ void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
     defineAbaVisivel(pgPrincipal, tbCargaInicial, temCargaInicial(atual));
 }
 
-void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() { reabreQ_Parametros(); }
+void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
+    reabreQ_Parametros();
+}
 
 void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
     if (pgPrincipal->currentWidget() != tbCargaInicial)
@@ -540,16 +635,18 @@ void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
     pgCargaInicialChange();
 }
 
-void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() { pgPedidos->setCurrentWidget(tabPedidoPendente); }
+void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+}
 
-void TF_IntegracaoPedidosRoteirizacao::defineVisivelNaBarra(QWidget* controle, bool visivel) {
+void TF_IntegracaoPedidosRoteirizacao::defineVisivelNaBarra(QWidget *controle, bool visivel) {
     // A control on a tool bar shows and hides through its action.
-    for (QAction* acao : ToolBar1->actions())
+    for (QAction *acao : ToolBar1->actions())
         if (ToolBar1->widgetForAction(acao) == controle)
             acao->setVisible(visivel);
 }
 
-void TF_IntegracaoPedidosRoteirizacao::defineAbaVisivel(QTabWidget* abas, QWidget* aba, bool visivel) {
+void TF_IntegracaoPedidosRoteirizacao::defineAbaVisivel(QTabWidget *abas, QWidget *aba, bool visivel) {
     const int indice = abas->indexOf(aba);
     if (indice >= 0)
         abas->setTabVisible(indice, visivel);
@@ -559,6 +656,7 @@ void TF_IntegracaoPedidosRoteirizacao::defineAbaVisivel(QTabWidget* abas, QWidge
 // Order lists
 
 void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
+    guardaSelecao();
     if (pgPrincipal->currentWidget() == tbCargaInicial) {
         CarregaClientesCarga();
         return;
@@ -570,7 +668,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::abreLista(ListaPedidos lista) {
-    EstadoLista& atual = estado(lista);
+    EstadoLista &atual = estado(lista);
     atual.grade->limpa();
     atual.aberta = false;
     atual.campos.clear();
@@ -594,25 +692,39 @@ void TF_IntegracaoPedidosRoteirizacao::abreLista(ListaPedidos lista) {
     }
 }
 
-void TF_IntegracaoPedidosRoteirizacao::aplicaMascaras(GradeDados& grade) {
+void TF_IntegracaoPedidosRoteirizacao::aplicaMascaras(GradeDados &grade) {
     grade.defineMascara(QStringLiteral("TOTAL_PESO"), kMascaraPeso);
     grade.defineMascara(QStringLiteral("TOTAL_QTDE"), kMascaraVolumes);
 }
 
-void TF_IntegracaoPedidosRoteirizacao::Q_PedidosAfterOpen() { aplicaMascaras(*cxGridPendentes); }
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosAfterOpen() {
+    aplicaMascaras(*cxGridPendentes);
+}
 
-void TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosAfterOpen() { aplicaMascaras(*cxGridEnviados); }
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosAfterOpen() {
+    aplicaMascaras(*cxGridEnviados);
+}
 
-void TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen() { aplicaMascaras(*cxGridInconsistentes); }
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen() {
+    aplicaMascaras(*cxGridInconsistentes);
+}
 
 // Ticks act on the rows the grid shows (a filter hides the others) and stay in the grid.
-void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick() { cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Marcar); }
+void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosClick() {
+    cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Marcar);
+}
 
-void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick() { cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Desmarcar); }
+void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosClick() {
+    cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Desmarcar);
+}
 
-void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoClick() { cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Inverter); }
+void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoClick() {
+    cxGridPendentes->marcaLinhasExibidas(ModoMarcacao::Inverter);
+}
 
-void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick() { cxGridEnviados->marcaLinhasExibidas(ModoMarcacao::Marcar); }
+void TF_IntegracaoPedidosRoteirizacao::b_SelecionarTodosEnviadosClick() {
+    cxGridEnviados->marcaLinhasExibidas(ModoMarcacao::Marcar);
+}
 
 void TF_IntegracaoPedidosRoteirizacao::b_DesmarcarTodosEnviadosClick() {
     cxGridEnviados->marcaLinhasExibidas(ModoMarcacao::Desmarcar);
@@ -622,15 +734,19 @@ void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick() {
     cxGridEnviados->marcaLinhasExibidas(ModoMarcacao::Inverter);
 }
 
-void TF_IntegracaoPedidosRoteirizacao::exportaGrade(GradeDados& grade) {
+void TF_IntegracaoPedidosRoteirizacao::exportaGrade(GradeDados &grade) {
     if (grade.quantidadeRegistros() == 0)
         return;
     ExportaGridExcel(grade, interacao());
 }
 
-void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() { exportaGrade(*cxGridPendentes); }
+void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() {
+    exportaGrade(*cxGridPendentes);
+}
 
-void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() { exportaGrade(*cxGridEnviados); }
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() {
+    exportaGrade(*cxGridEnviados);
+}
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
     if (cxGridInconsistentes->linhasExibidas().isEmpty()) {
@@ -639,9 +755,10 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
     }
     OpcoesImpressao opcoes;
     opcoes.titulo = QStringLiteral("Pedidos Inconsistentes");
-    opcoes.cabecalho = {{QStringLiteral("Empresa:"), cmbEmpresa->currentText().trimmed()},
-                        {QStringLiteral("Período:"), dataInicial().toString(kFormatoData) + QStringLiteral(" a ") +
-                                                         dataFinal().toString(kFormatoData)}};
+    opcoes.cabecalho = {
+        {QStringLiteral("Empresa:"), cmbEmpresa->currentText().trimmed()},
+        {QStringLiteral("Período:"),
+         dataInicial().toString(kFormatoData) + QStringLiteral(" a ") + dataFinal().toString(kFormatoData)}};
     cxGridInconsistentes->visualizaImpressao(opcoes, this);
 }
 
@@ -672,3 +789,70 @@ void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosVeiculosClick() { cargaI
 void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() { cargaInicial_->btnInverterSelecaoVeiculosClick(); }
 void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() { cargaInicial_->btnCargaVeiculosClick(); }
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() { cargaInicial_->SpeedButton2Click(); }
+
+// ------------------------------------------------------------------------------------------------
+// What the console keeps for the person
+
+namespace {
+
+const QString kChaveEmpresa = QStringLiteral("/empresa");
+const QString kChaveDataInicial = QStringLiteral("/dataInicial");
+const QString kChaveDataFinal = QStringLiteral("/dataFinal");
+
+} // namespace
+
+QString TF_IntegracaoPedidosRoteirizacao::chaveUsuario() const {
+    QString usuario = UsuarioBanco(modulo_.Database1).trimmed().toUpper();
+    // A group name of the settings cannot hold "/" or "\".
+    usuario.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return QStringLiteral("usuarios/") + (usuario.isEmpty() ? QStringLiteral("_") : usuario);
+}
+
+// Grids' widths and order, and the last company and period the person asked for.
+void TF_IntegracaoPedidosRoteirizacao::lembraPreferencias() {
+    if (!interacao().temTela())
+        return;
+    if (!configuracao_)
+        configuracao_ =
+            std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zerix"),
+                                        QStringLiteral("IntegracaoRoteirizacao"));
+    const QString chave = chaveUsuario();
+    for (GradeDados *grade : findChildren<GradeDados *>())
+        if (!grade->objectName().isEmpty())
+            grade->lembraColunas(*configuracao_, chave + QStringLiteral("/grades/") + grade->objectName());
+
+    const int empresa = configuracao_->value(chave + kChaveEmpresa).toInt();
+    if (empresa > 0 && empresa != empresaSelecionada() && cmbEmpresa->findData(empresa) >= 0)
+        selecionaEmpresa(empresa);
+    const QDate inicio = configuracao_->value(chave + kChaveDataInicial).toDate();
+    const QDate fim = configuracao_->value(chave + kChaveDataFinal).toDate();
+    if (inicio.isValid() && fim.isValid() && inicio <= fim) {
+        edtDataInicial->setDate(inicio);
+        edtDataFinal->setDate(fim);
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::guardaSelecao() {
+    if (!configuracao_)
+        return;
+    const QString chave = chaveUsuario();
+    if (empresaSelecionada() > 0)
+        configuracao_->setValue(chave + kChaveEmpresa, empresaSelecionada());
+    configuracao_->setValue(chave + kChaveDataInicial, dataInicial());
+    configuracao_->setValue(chave + kChaveDataFinal, dataFinal());
+    configuracao_->sync();
+}
+
+// Enter in the period runs "&Localizar", as the person expects after typing the dates; every
+// other key goes the base form's way.
+bool TF_IntegracaoPedidosRoteirizacao::eventFilter(QObject *objeto, QEvent *evento) {
+    if (evento->type() == QEvent::KeyPress && (objeto == edtDataInicial || objeto == edtDataFinal) &&
+        static_cast<QWidget *>(objeto) == focusWidget()) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && B_Localizar->isEnabled()) {
+            B_Localizar->click();
+            return true;
+        }
+    }
+    return TF_Single_Form5::eventFilter(objeto, evento);
+}

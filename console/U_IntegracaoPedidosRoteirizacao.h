@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
 #include <optional>
 
 class GradeDados;
@@ -14,6 +15,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QProgressBar;
+class QSettings;
 class QTabWidget;
 class QToolButton;
 class CargaInicialConsole;
@@ -28,10 +30,11 @@ class TDataModule_Library;
 class TF_IntegracaoPedidosRoteirizacao : public TF_Single_Form5, public Progresso {
     Q_OBJECT
 public:
-    TF_IntegracaoPedidosRoteirizacao(QWidget* dono, TDataModule_Library& modulo);
+    TF_IntegracaoPedidosRoteirizacao(QWidget *dono, TDataModule_Library &modulo);
+    ~TF_IntegracaoPedidosRoteirizacao() override;
 
-    TDataModule_Library& modulo() const { return modulo_; }
-    Interacao& interacao() const;
+    TDataModule_Library &modulo() const { return modulo_; }
+    Interacao &interacao() const;
 
     // The trip-monitoring screen of the Ravex 2.0 commands (order send, vehicle load, route
     // retrieval): the screen itself, or in a batch run a session that prints its memo.
@@ -41,9 +44,9 @@ public:
     int empresaSelecionada() const; // cmbEmpresa's key value; 0 when none is selected
     QDate dataInicial() const;
     QDate dataFinal() const;
-    ParametrosVenda Q_Parametros;   // the selected company's sales parameters
+    ParametrosVenda Q_Parametros; // the selected company's sales parameters
     int layout() const { return Q_Parametros.layout(); }
-    GradeDados* grade(ListaPedidos lista) const;
+    GradeDados *grade(ListaPedidos lista) const;
     bool listaAberta(ListaPedidos lista) const;
     // The order list of the tab in front under "Pedidos"; none on "Roteirizados".
     std::optional<ListaPedidos> listaAtiva() const;
@@ -54,73 +57,79 @@ public:
     bool selecionaEmpresa(int codigo);
 
     // --- Progresso: the panel at the bottom
-    void inicia(int maximo, const QString& texto) override;
-    void avanca(int posicao, const QString& texto) override;
+    void inicia(int maximo, const QString &texto) override;
+    void avanca(int posicao, const QString &texto) override;
     void termina() override;
 
     // --- toolbar
-    QToolButton* B_Localizar = nullptr;
-    QToolButton* B_Gerar = nullptr;
-    QToolButton* B_ProcessarRetorno = nullptr;
+    QToolButton *B_Localizar = nullptr;
+    QToolButton *B_Gerar = nullptr;
+    QToolButton *B_ProcessarRetorno = nullptr;
 
     // --- "Pedidos"
-    QTabWidget* pgPrincipal = nullptr;
-    QWidget* tabPedidos = nullptr;
-    QWidget* pnlTop = nullptr;
-    QComboBox* cmbEmpresa = nullptr;
-    QDateEdit* edtDataInicial = nullptr;
-    QDateEdit* edtDataFinal = nullptr;
-    QTabWidget* pgPedidos = nullptr;
-    QWidget* tabPedidoPendente = nullptr;
-    QWidget* tabPedidosInconsistente = nullptr;
-    QWidget* tabPedidoEnviado = nullptr;
-    QWidget* tabPedidoRoteirizado = nullptr;
-    GradeDados* cxGridPendentes = nullptr;
-    GradeDados* cxGridInconsistentes = nullptr;
-    GradeDados* cxGridEnviados = nullptr;
-    GradeDados* cxGridRota = nullptr;
-    QToolButton* b_SelecionarTodos = nullptr;
-    QToolButton* b_DesmarcarTodos = nullptr;
-    QToolButton* b_InverterSelecao = nullptr;
-    QToolButton* btnExportaExcel = nullptr;
-    QToolButton* b_SelecionarTodosEnviados = nullptr;
-    QToolButton* b_DesmarcarTodosEnviados = nullptr;
-    QToolButton* b_InverterSelecaoEnviados = nullptr;
-    QToolButton* SpeedButton1 = nullptr; // sent list to Excel
-    QToolButton* SpeedButton3 = nullptr; // print the inconsistent list
-    QToolButton* btnVisualizarDetalhes = nullptr;
-    QToolButton* btnExcluirRota = nullptr;
-    QToolButton* btnVisualizarArq = nullptr;
+    QTabWidget *pgPrincipal = nullptr;
+    QWidget *tabPedidos = nullptr;
+    QWidget *pnlTop = nullptr;
+    QComboBox *cmbEmpresa = nullptr;
+    QDateEdit *edtDataInicial = nullptr;
+    QDateEdit *edtDataFinal = nullptr;
+    QTabWidget *pgPedidos = nullptr;
+    QWidget *tabPedidoPendente = nullptr;
+    QWidget *tabPedidosInconsistente = nullptr;
+    QWidget *tabPedidoEnviado = nullptr;
+    QWidget *tabPedidoRoteirizado = nullptr;
+    GradeDados *cxGridPendentes = nullptr;
+    GradeDados *cxGridInconsistentes = nullptr;
+    GradeDados *cxGridEnviados = nullptr;
+    GradeDados *cxGridRota = nullptr;
+    QToolButton *b_SelecionarTodos = nullptr;
+    QToolButton *b_DesmarcarTodos = nullptr;
+    QToolButton *b_InverterSelecao = nullptr;
+    QToolButton *btnExportaExcel = nullptr;
+    QToolButton *b_SelecionarTodosEnviados = nullptr;
+    QToolButton *b_DesmarcarTodosEnviados = nullptr;
+    QToolButton *b_InverterSelecaoEnviados = nullptr;
+    QToolButton *SpeedButton1 = nullptr; // sent list to Excel
+    QToolButton *SpeedButton3 = nullptr; // print the inconsistent list
+    QToolButton *btnVisualizarDetalhes = nullptr;
+    QToolButton *btnExcluirRota = nullptr;
+    QToolButton *btnVisualizarArq = nullptr;
 
     // --- "Carga Inicial"
-    QWidget* tbCargaInicial = nullptr;
-    QTabWidget* pgCargaInicial = nullptr;
-    QWidget* tbProdutos = nullptr;
-    QWidget* tbVeiculos = nullptr;
-    QWidget* tbCargaClientes = nullptr;
-    GradeDados* cxGridProdutos = nullptr;
-    GradeDados* cxGridVeiculos = nullptr;
-    GradeDados* cxGridCargaClientes = nullptr;
-    QToolButton* btnSelecionarTodosProdutos = nullptr;
-    QToolButton* btnDesmarcarTodosProdutos = nullptr;
-    QToolButton* btnInverterSelecaoProdutos = nullptr;
-    QToolButton* btnCargaProdutos = nullptr;
-    QToolButton* btnSelecionarTodosVeiculos = nullptr;
-    QToolButton* btnDesmarcarTodosVeiculos = nullptr;
-    QToolButton* btnInverterSelecaoVeiculos = nullptr;
-    QToolButton* btnCargaVeiculos = nullptr;
-    QDateEdit* cxDtInicialCargaDados = nullptr;
-    QDateEdit* cxDtFinalCargaDados = nullptr;
-    QToolButton* SpeedButton2 = nullptr; // customers' load
+    QWidget *tbCargaInicial = nullptr;
+    QTabWidget *pgCargaInicial = nullptr;
+    QWidget *tbProdutos = nullptr;
+    QWidget *tbVeiculos = nullptr;
+    QWidget *tbCargaClientes = nullptr;
+    GradeDados *cxGridProdutos = nullptr;
+    GradeDados *cxGridVeiculos = nullptr;
+    GradeDados *cxGridCargaClientes = nullptr;
+    QToolButton *btnSelecionarTodosProdutos = nullptr;
+    QToolButton *btnDesmarcarTodosProdutos = nullptr;
+    QToolButton *btnInverterSelecaoProdutos = nullptr;
+    QToolButton *btnCargaProdutos = nullptr;
+    QToolButton *btnSelecionarTodosVeiculos = nullptr;
+    QToolButton *btnDesmarcarTodosVeiculos = nullptr;
+    QToolButton *btnInverterSelecaoVeiculos = nullptr;
+    QToolButton *btnCargaVeiculos = nullptr;
+    QDateEdit *cxDtInicialCargaDados = nullptr;
+    QDateEdit *cxDtFinalCargaDados = nullptr;
+    QToolButton *SpeedButton2 = nullptr; // customers' load
 
     // --- progress panel
-    QWidget* pnlProgressBar = nullptr;
-    QProgressBar* cxProgressBar = nullptr;
-    QLabel* cxLblProgressBar = nullptr;
+    QWidget *pnlProgressBar = nullptr;
+    QProgressBar *cxProgressBar = nullptr;
+    QLabel *cxLblProgressBar = nullptr;
 
     // Initial state; public so that the batch commands prepare the hidden console as showing it
     // would.
     void FormShow() override;
+
+    // What the console keeps for the person between sessions (the grids' widths and order, the
+    // last company and period), per database user. Only a console on a screen keeps anything:
+    // the batch commands start from the session's company and the dates they are given.
+    QSettings *configuracao() const { return configuracao_.get(); }
+    QString chaveUsuario() const;
 
 public slots:
     void cmbEmpresaCloseUp();
@@ -163,36 +172,40 @@ public slots:
 
 private:
     struct EstadoLista {
-        GradeDados* grade = nullptr;
+        GradeDados *grade = nullptr;
         bool aberta = false;
         QStringList campos;
     };
 
     void criaBarraFerramentas();
-    QWidget* criaAbaPedidos();
-    QWidget* criaPainelFiltro();
-    QWidget* criaAbaLista(ListaPedidos lista);
-    QWidget* criaAbaRoteirizados();
-    QWidget* criaAbaCargaInicial();
-    QWidget* criaPainelProgresso();
-    void conecta(QToolButton* botao, void (TF_IntegracaoPedidosRoteirizacao::*slot)());
+    QWidget *criaAbaPedidos();
+    QWidget *criaPainelFiltro();
+    QWidget *criaAbaLista(ListaPedidos lista);
+    QWidget *criaAbaRoteirizados();
+    QWidget *criaAbaCargaInicial();
+    QWidget *criaPainelProgresso();
+    void conecta(QToolButton *botao, void (TF_IntegracaoPedidosRoteirizacao::*slot)());
 
     void reabreQ_Empresa();
     void reabreQ_Parametros();
     void aplicaLayoutNaAbertura();
     void abreLista(ListaPedidos lista);
-    void aplicaMascaras(GradeDados& grade);
-    void exportaGrade(GradeDados& grade);
-    void defineVisivelNaBarra(QWidget* controle, bool visivel);
-    static void defineAbaVisivel(QTabWidget* abas, QWidget* aba, bool visivel);
-    EstadoLista& estado(ListaPedidos lista);
-    const EstadoLista& estado(ListaPedidos lista) const;
+    void aplicaMascaras(GradeDados &grade);
+    void exportaGrade(GradeDados &grade);
+    void defineVisivelNaBarra(QWidget *controle, bool visivel);
+    void lembraPreferencias();
+    void guardaSelecao();
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    static void defineAbaVisivel(QTabWidget *abas, QWidget *aba, bool visivel);
+    EstadoLista &estado(ListaPedidos lista);
+    const EstadoLista &estado(ListaPedidos lista) const;
 
-    TDataModule_Library& modulo_;
+    TDataModule_Library &modulo_;
     EstadoLista pendentes_;
     EstadoLista enviados_;
     EstadoLista inconsistentes_;
     QElapsedTimer ultimaPintura_;
-    RoteirizadosConsole* roteirizados_ = nullptr; // "&Processar Retorno" and "Roteirizados"
-    CargaInicialConsole* cargaInicial_ = nullptr; // "Carga Inicial"
+    RoteirizadosConsole *roteirizados_ = nullptr; // "&Processar Retorno" and "Roteirizados"
+    CargaInicialConsole *cargaInicial_ = nullptr; // "Carga Inicial"
+    std::unique_ptr<QSettings> configuracao_;
 };

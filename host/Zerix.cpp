@@ -9,6 +9,7 @@
 #include "platform/banco/Consulta.h"
 #include "platform/saida/Saida.h"
 
+#include "platform/interacao/InteracaoQt.h"
 #include "platform/interacao/PastaExecucao.h"
 
 #include <QApplication>
@@ -22,10 +23,12 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
 
 namespace {
 
-const char* const kUso = R"(Uso: zerix [--base PASTA | --pg "CONEXAO"] [--desvio-relogio SEGUNDOS] COMANDO [opções]
+const char *const kUso =
+    R"(Uso: zerix [--base PASTA | --pg "CONEXAO"] [--desvio-relogio SEGUNDOS] COMANDO [opções]
 
 Base:
   --base PASTA              base SQLite (uma pasta com um arquivo por esquema); padrão: $ZERIX_BASE ou ./demo
@@ -53,16 +56,154 @@ Ações da Integração Roteirização (sem janela; mensagens na saída como INF
   carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]
   carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA
                             carga inicial de produtos, veículos ou clientes
-  retorno [--empresa N] [--arquivo CAMINHO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]
+  retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]
                             processa o retorno do roteirizador
   roteirizados [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--json]
   desfazer [--empresa N] --retorno ID [--sim]
   romaneios [--empresa N] --retorno ID [--json]
   crossdocking marcar|desmarcar [--empresa N] --romaneio N
   --sim                     responde Sim às perguntas (sem ela: Não)
+  COMANDO --help            o uso, as opções e a saída de um comando
 
 Saída: 0 a ação terminou e fez o que foi pedido, 1 falhou, 2 uso incorreto.
 )";
+
+// --- Help of each command (zerix COMANDO --help): its usage line, as the command prints it on a
+// wrong command line, then what it does, its options and its output.
+
+const char *const kAjudaPeriodo =
+    "  --de DD/MM/AAAA, --ate DD/MM/AAAA  período (o início não pode ser posterior ao fim)\n";
+const char *const kAjudaEmpresa =
+    "  --empresa N               empresa (padrão: 1); o usuário precisa de permissão nela\n";
+const char *const kAjudaSim = "  --sim                     responde Sim às perguntas (sem ela: Não)\n";
+const char *const kAjudaSaida =
+    "\nSaída: mensagens em linhas INFO:, AVISO:, ERRO:, PERGUNTA: (com --json, na saída de erros).\n"
+    "Código de saída: 0 a ação terminou e fez o que foi pedido, 1 falhou, 2 uso incorreto.\n";
+
+struct AjudaComando {
+    const char *uso;
+    const char *descricao;
+    QStringList partes; // options, in the order of the usage line
+};
+
+const std::map<QString, AjudaComando> &ajudas() {
+    static const std::map<QString, AjudaComando> tabela{
+        {QStringLiteral("init"),
+         {"Uso: zerix init [--demo]",
+          "Cria o esquema numa base vazia.",
+          {QStringLiteral("  --demo                    inclui os dados de demonstração\n")}}},
+        {QStringLiteral("sql"),
+         {"Uso: zerix sql [--json] \"COMANDO\" | zerix sql -f ARQUIVO",
+          "Executa um comando SQL na sessão e mostra as linhas (ou quantas foram afetadas); com -f, um "
+          "script numa única "
+          "transação.",
+          {QStringLiteral("  --json                    as linhas como um vetor JSON de objetos\n"),
+           QStringLiteral("  -f ARQUIVO                script SQL em UTF-8\n")}}},
+        {QStringLiteral("console"),
+         {"Uso: zerix console [--empresa N] [--nao-modal]",
+          "Abre a Integração Roteirização na tela.",
+          {QString::fromUtf8(kAjudaEmpresa),
+           QStringLiteral(
+               "  --nao-modal               a janela não é modal; o comando termina quando ela fecha\n")}}},
+        {QStringLiteral("pedidos"),
+         {"Uso: zerix pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista "
+          "pendentes|enviados|inconsistentes] "
+          "[--json]",
+          "Lista os pedidos como o console depois de \"Localizar\": as colunas visíveis da grade com os "
+          "títulos e o rodapé; "
+          "com --json, um vetor de objetos com todas as colunas da consulta.",
+          {QString::fromUtf8(kAjudaEmpresa), QString::fromUtf8(kAjudaPeriodo),
+           QStringLiteral("  --lista LISTA             pendentes (padrão), enviados ou inconsistentes\n"),
+           QStringLiteral("  --json                    saída em JSON\n")}}},
+        {QStringLiteral("gerar"),
+         {"Uso: zerix gerar [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados] "
+          "(--pedidos N,N,... | --todos) [--sim]",
+          "Marca os pedidos e gera a remessa como \"Gerar\" do console. Cada arquivo gravado sai numa linha "
+          "ARQUIVO:.",
+          {QString::fromUtf8(kAjudaEmpresa), QString::fromUtf8(kAjudaPeriodo),
+           QStringLiteral("  --lista LISTA             pendentes (padrão) ou enviados\n"),
+           QStringLiteral("  --pedidos N,N,...         os pedidos a marcar\n"),
+           QStringLiteral("  --todos                   marca todos os pedidos da lista\n"),
+           QString::fromUtf8(kAjudaSim)}}},
+        {QStringLiteral("carga"),
+         {"Uso: zerix carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,... | --todos) [--sim]\n"
+          "       zerix carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]\n"
+          "       zerix carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA",
+          "Carga inicial de produtos, veículos ou clientes para o roteirizador. Cada arquivo gravado sai "
+          "numa linha "
+          "ARQUIVO:.",
+          {QString::fromUtf8(kAjudaEmpresa),
+           QStringLiteral("  --grupos FAMILIA:GRUPO,... os grupos de produtos a marcar\n"),
+           QStringLiteral("  --veiculos N,...          os veículos a marcar\n"),
+           QStringLiteral("  --todos                   marca todas as linhas da lista\n"),
+           QString::fromUtf8(kAjudaPeriodo), QString::fromUtf8(kAjudaSim)}}},
+        {QStringLiteral("retorno"),
+         {"Uso: zerix retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]",
+          "Processa o retorno do roteirizador (o arquivo, para PathFind e Roadnet). Linhas RETORNO: com o "
+          "que foi criado "
+          "e INCONSISTENCIA: pedido;placa;motivo para cada pedido recusado.",
+          {QString::fromUtf8(kAjudaEmpresa),
+           QStringLiteral("  --arquivo ARQUIVO         o arquivo de retorno\n"),
+           QString::fromUtf8(kAjudaPeriodo), QString::fromUtf8(kAjudaSim)}}},
+        {QStringLiteral("roteirizados"),
+         {"Uso: zerix roteirizados [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--json]",
+          "Lista os retornos importados no período, como a aba \"Roteirizados\".",
+          {QString::fromUtf8(kAjudaEmpresa), QString::fromUtf8(kAjudaPeriodo),
+           QStringLiteral("  --json                    saída em JSON\n")}}},
+        {QStringLiteral("desfazer"),
+         {"Uso: zerix desfazer [--empresa N] --retorno ID [--sim]",
+          "Desfaz um retorno importado.",
+          {QString::fromUtf8(kAjudaEmpresa),
+           QStringLiteral("  --retorno ID              o código do retorno\n"),
+           QString::fromUtf8(kAjudaSim)}}},
+        {QStringLiteral("romaneios"),
+         {"Uso: zerix romaneios [--empresa N] --retorno ID [--json]",
+          "Mostra os romaneios de um retorno e os pedidos de cada um; com --json, um vetor de objetos, um "
+          "por pedido, "
+          "com as colunas do seu romaneio.",
+          {QString::fromUtf8(kAjudaEmpresa),
+           QStringLiteral("  --retorno ID              o código do retorno\n"),
+           QStringLiteral("  --json                    saída em JSON\n")}}},
+        {QStringLiteral("crossdocking"),
+         {"Uso: zerix crossdocking marcar|desmarcar [--empresa N] --romaneio N",
+          "Marca ou desmarca o cross docking de um romaneio.",
+          {QString::fromUtf8(kAjudaEmpresa),
+           QStringLiteral("  --romaneio N              o número do romaneio\n")}}},
+    };
+    return tabela;
+}
+
+bool pedeAjuda(const QStringList &comando) {
+    return comando.mid(1).contains(QStringLiteral("--help")) || comando.mid(1).contains(QStringLiteral("-h"));
+}
+
+// The command's help on the standard output, exit code 0; an unknown command is wrong usage.
+[[noreturn]] void mostraAjuda(const QString &nome) {
+    const auto ajuda = ajudas().find(nome);
+    if (ajuda == ajudas().end()) {
+        QTextStream(stderr) << QStringLiteral("Comando desconhecido: %1\nUse zerix --help.\n").arg(nome);
+        std::exit(2);
+    }
+    QTextStream saida(stdout);
+    saida << QString::fromUtf8(ajuda->second.uso) << "\n\n"
+          << QString::fromUtf8(ajuda->second.descricao) << "\n\nOpções:\n";
+    for (const QString &parte : ajuda->second.partes)
+        saida << parte;
+    saida << QString::fromUtf8(kAjudaSaida);
+    saida.flush();
+    std::exit(0);
+}
+
+// The offscreen platform of the batch commands cannot size windows and says so for every window
+// shown; a successful run writes nothing to the error output.
+QtMessageHandler manipuladorAnterior = nullptr;
+
+void filtraMensagensQt(QtMsgType tipo, const QMessageLogContext &contexto, const QString &mensagem) {
+    if (mensagem.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (manipuladorAnterior)
+        manipuladorAnterior(tipo, contexto, mensagem);
+}
 
 struct Opcoes {
     EnderecoBase endereco;
@@ -70,25 +211,25 @@ struct Opcoes {
     QStringList comando; // name and its own options
 };
 
-[[noreturn]] void usoIncorreto(const QString& motivo) {
+[[noreturn]] void usoIncorreto(const QString &motivo) {
     QTextStream erro(stderr);
     erro << motivo << "\n\n" << kUso;
     erro.flush();
     std::exit(2);
 }
 
-Opcoes leOpcoes(const QStringList& argumentos) {
+Opcoes leOpcoes(const QStringList &argumentos) {
     Opcoes opcoes;
     opcoes.endereco.pastaSqlite = qEnvironmentVariable("ZERIX_BASE", QStringLiteral("demo"));
     bool base = false;
     int i = 1;
-    auto valor = [&](const QString& nome) {
+    auto valor = [&](const QString &nome) {
         if (i + 1 >= argumentos.size())
             usoIncorreto(QStringLiteral("Falta o valor de %1.").arg(nome));
         return argumentos[++i];
     };
     for (; i < argumentos.size(); ++i) {
-        const QString& argumento = argumentos[i];
+        const QString &argumento = argumentos[i];
         if (argumento == QLatin1String("--help") || argumento == QLatin1String("-h")) {
             QTextStream(stdout) << kUso;
             std::exit(0);
@@ -147,19 +288,19 @@ bool semTela() {
 int comandoInit(const Opcoes& opcoes) {
     const QStringList resto = opcoes.comando.mid(1);
     const bool demo = resto.contains(QStringLiteral("--demo"));
-    for (const QString& argumento : resto)
+    for (const QString &argumento : resto)
         if (argumento != QLatin1String("--demo"))
             usoIncorreto(QStringLiteral("Opção desconhecida de init: %1").arg(argumento));
     auto base = BaseHost::cria(opcoes.endereco);
     if (demo)
         criaDadosDemo(base->banco());
     QTextStream(stdout) << QStringLiteral("Base criada em %1%2.\n")
-                               .arg(opcoes.endereco.descricao(), demo ? QStringLiteral(" com dados de demonstração")
-                                                                      : QString());
+                               .arg(opcoes.endereco.descricao(),
+                                    demo ? QStringLiteral(" com dados de demonstração") : QString());
     return 0;
 }
 
-int comandoSql(const Opcoes& opcoes) {
+int comandoSql(const Opcoes &opcoes) {
     QStringList resto = opcoes.comando.mid(1);
     const bool json = resto.removeAll(QStringLiteral("--json")) > 0;
     auto base = BaseHost::abre(opcoes.endereco);
@@ -204,21 +345,21 @@ int comandoServicos(const Opcoes& opcoes) {
 // --pg text is overwritten there (the whole text when it cannot be read or the password is not
 // written literally). Without a password in the text libpq takes it from PGPASSWORD or
 // ~/.pgpass, which others cannot see.
-void escondeSenhaDaLinhaDeComando(int argc, char* argv[], const EnderecoBase& endereco) {
+void escondeSenhaDaLinhaDeComando(int argc, char *argv[], const EnderecoBase &endereco) {
     QByteArray alvo;
     try {
         alvo = endereco.senhaPostgres().toLocal8Bit();
         if (alvo.isEmpty())
             return;
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         // unreadable text: hidden whole below
     }
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--pg") != 0)
             continue;
-        char* valor = argv[i + 1];
+        char *valor = argv[i + 1];
         bool achou = false;
-        for (char* p = alvo.isEmpty() ? nullptr : std::strstr(valor, alvo.constData()); p;
+        for (char *p = alvo.isEmpty() ? nullptr : std::strstr(valor, alvo.constData()); p;
              p = std::strstr(p + alvo.size(), alvo.constData())) {
             std::memset(p, '*', static_cast<size_t>(alvo.size()));
             achou = true;
@@ -260,6 +401,8 @@ int main(int argc, char* argv[]) {
     if (opcoes.endereco.postgres())
         escondeSenhaDaLinhaDeComando(argc, argv, opcoes.endereco);
     const QString nome = opcoes.comando.first();
+    if (pedeAjuda(opcoes.comando))
+        mostraAjuda(nome);
     const bool pessoa = nome == QLatin1String("console");
     if (pessoa) {
         confereOpcoesConsole(opcoes);
@@ -272,7 +415,9 @@ int main(int argc, char* argv[]) {
     if (!pessoa && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // batch commands show no window
     garantePastaExecucao();
+    manipuladorAnterior = qInstallMessageHandler(filtraMensagensQt);
     QApplication aplicacao(argc, argv);
+    instalaTraducoesQt();
     try {
         if (nome == QLatin1String("init"))
             return comandoInit(opcoes);
@@ -281,7 +426,7 @@ int main(int argc, char* argv[]) {
         if (nome == QLatin1String("servicos"))
             return comandoServicos(opcoes);
         return executaNaBiblioteca(opcoes.endereco, opcoes.desvioRelogio, opcoes.comando);
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         QTextStream(stderr) << QStringLiteral("ERRO: %1\n").arg(mensagemDe(e));
         return 1;
     }

@@ -18,7 +18,9 @@ const QString kCampoRomaneio = QStringLiteral("SEQUENCIAL_ROMANEIO");
 const QString kCampoCrossDocking = QStringLiteral("CROSS_DOCKING");
 const QString kCampoIdRavex = QStringLiteral("ID_INTEGRACAO_RAVEX");
 
-QList<ColunaGrade> colunasRomaneios() {
+} // namespace
+
+QList<ColunaGrade> colunasRomaneiosDetalhes() {
     ColunaGrade crossDocking = ColunaGrade::marcacaoSelecionado(kCampoCrossDocking, 90);
     crossDocking.titulo = QStringLiteral("Cross Docking");
     return {ColunaGrade::numero(kCampoRomaneio, QStringLiteral("Romaneio")),
@@ -32,18 +34,22 @@ QList<ColunaGrade> colunasRomaneios() {
             ColunaGrade::oculta(QStringLiteral("CARREGAMENTO_INICIADO"), TipoColuna::Numero)};
 }
 
-QList<ColunaGrade> colunasPedidos() {
-    return {ColunaGrade::numero(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido")),
-            ColunaGrade::numero(kCampoIdRavex, QStringLiteral("ID Ravex")),
-            ColunaGrade::data(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão")),
-            ColunaGrade::texto(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Cliente"), 260),
-            ColunaGrade::numero(QStringLiteral("VALOR"), QStringLiteral("Valor"), QStringLiteral(",0.00"), 90),
-            ColunaGrade::numero(QStringLiteral("ORDEM_CARREGAMENTO"), QStringLiteral("Ordem"), {}, 60),
-            ColunaGrade::oculta(kCampoRomaneio, TipoColuna::Numero)};
+QList<ColunaGrade> colunasPedidosDetalhes() {
+    return {
+        ColunaGrade::numero(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido")),
+        ColunaGrade::numero(kCampoIdRavex, QStringLiteral("ID Ravex")),
+        ColunaGrade::data(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão")),
+        ColunaGrade::texto(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Cliente"), 260),
+        ColunaGrade::numero(QStringLiteral("VALOR"), QStringLiteral("Valor"), QStringLiteral(",0.00"), 90),
+        ColunaGrade::numero(QStringLiteral("ORDEM_CARREGAMENTO"), QStringLiteral("Ordem"), {}, 60),
+        ColunaGrade::oculta(kCampoRomaneio, TipoColuna::Numero)};
 }
 
-QToolButton* botaoPlano(QWidget* pai, const QString& nome, const QString& dica, QStyle::StandardPixmap icone) {
-    auto* botao = new QToolButton(pai);
+namespace {
+
+QToolButton *botaoPlano(QWidget *pai, const QString &nome, const QString &dica,
+                        QStyle::StandardPixmap icone) {
+    auto *botao = new QToolButton(pai);
     botao->setObjectName(nome);
     botao->setAutoRaise(true);
     botao->setToolTip(dica);
@@ -55,7 +61,7 @@ QToolButton* botaoPlano(QWidget* pai, const QString& nome, const QString& dica, 
 
 } // namespace
 
-TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(QWidget* dono, TDataModule_Library& modulo)
+TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(QWidget *dono, TDataModule_Library &modulo)
     : TF_Single_Form5(dono), modulo_(modulo) {
     setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
     setWindowTitle(QStringLiteral("Pedidos Detalhes"));
@@ -68,14 +74,14 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(QWidget* dono, TDataModule_Libr
 }
 
 void TF_RoteirizadosDetalhes::criaGrades() {
-    auto* divisor = new QSplitter(Qt::Vertical, Panel_Cliente);
+    auto *divisor = new QSplitter(Qt::Vertical, Panel_Cliente);
     cxGridPedidos = new GradeDados(divisor);
     cxGridPedidos->setObjectName(QStringLiteral("cxGridPedidos"));
-    cxGridPedidos->defineColunas(colunasRomaneios());
+    cxGridPedidos->defineColunas(colunasRomaneiosDetalhes());
     cxGridPedidos->defineLinhaFiltroVisivel(false);
     cxGridPedidosDetalhe = new GradeDados(divisor);
     cxGridPedidosDetalhe->setObjectName(QStringLiteral("cxGridPedidosDetalhe"));
-    cxGridPedidosDetalhe->defineColunas(colunasPedidos());
+    cxGridPedidosDetalhe->defineColunas(colunasPedidosDetalhes());
     cxGridPedidosDetalhe->defineLinhaFiltroVisivel(false);
     cxGridPedidosDetalhe->defineOrdenacaoPermitida(false);
     layoutCliente()->addWidget(divisor, 1);
@@ -83,7 +89,7 @@ void TF_RoteirizadosDetalhes::criaGrades() {
     // Queued: the switch reloads the lists, which must not happen inside the grid's own click.
     connect(
         cxGridPedidos, &GradeDados::valorAlterado, this,
-        [this](int registro, const QString& campo) {
+        [this](int registro, const QString &campo) {
             if (!carregando_ && campo.compare(kCampoCrossDocking, Qt::CaseInsensitive) == 0)
                 protegido([&] { cxGridPedidosCrossDockingChange(registro); });
         },
@@ -97,7 +103,7 @@ void TF_RoteirizadosDetalhes::criaGrades() {
 void TF_RoteirizadosDetalhes::criaBotoes() {
     pnlCrossDocking = new QWidget(Panel_Cliente);
     pnlCrossDocking->setObjectName(QStringLiteral("pnlCrossDocking"));
-    auto* linha = new QHBoxLayout(pnlCrossDocking);
+    auto *linha = new QHBoxLayout(pnlCrossDocking);
     linha->setContentsMargins(0, 0, 0, 0);
     btnSelecionarTodos = botaoPlano(pnlCrossDocking, QStringLiteral("btnSelecionarTodos"),
                                     QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton);
@@ -110,12 +116,17 @@ void TF_RoteirizadosDetalhes::criaBotoes() {
     linha->addWidget(btnInverterSelecao);
     linha->addStretch(1);
     layoutCliente()->addWidget(pnlCrossDocking);
-    connect(btnSelecionarTodos, &QToolButton::clicked, this, [this] { protegido([this] { btnSelecionarTodosClick(); }); });
-    connect(btnDesmarcarTodos, &QToolButton::clicked, this, [this] { protegido([this] { btnDesmarcarTodosClick(); }); });
-    connect(btnInverterSelecao, &QToolButton::clicked, this, [this] { protegido([this] { btnInverterSelecaoClick(); }); });
+    connect(btnSelecionarTodos, &QToolButton::clicked, this,
+            [this] { protegido([this] { btnSelecionarTodosClick(); }); });
+    connect(btnDesmarcarTodos, &QToolButton::clicked, this,
+            [this] { protegido([this] { btnDesmarcarTodosClick(); }); });
+    connect(btnInverterSelecao, &QToolButton::clicked, this,
+            [this] { protegido([this] { btnInverterSelecaoClick(); }); });
 }
 
-void TF_RoteirizadosDetalhes::defineRetorno(qint64 idRetornoRoteirizador) { idRetorno_ = idRetornoRoteirizador; }
+void TF_RoteirizadosDetalhes::defineRetorno(qint64 idRetornoRoteirizador) {
+    idRetorno_ = idRetornoRoteirizador;
+}
 
 int TF_RoteirizadosDetalhes::abre(qint64 idRetornoRoteirizador) {
     defineRetorno(idRetornoRoteirizador);
@@ -133,12 +144,13 @@ void TF_RoteirizadosDetalhes::AbreListas() {
     pedidos_.clear();
     parametros_ = {};
     if (idRetorno_) {
-        const BancoDados& banco = modulo_.Database1;
+        const BancoDados &banco = modulo_.Database1;
         pedidos_ = qryPedidos(banco, *idRetorno_);
         romaneios_ = qryRomaneios(banco, *idRetorno_);
         parametros_ = parametrosDetalhes(banco, *idRetorno_);
     }
-    lblRetorno->setText(QStringLiteral("Retorno: ") + (idRetorno_ ? QString::number(*idRetorno_) : QString()));
+    lblRetorno->setText(QStringLiteral("Retorno: ") +
+                        (idRetorno_ ? QString::number(*idRetorno_) : QString()));
     carregaRomaneios();
     aplicaVisibilidade();
 }
@@ -174,7 +186,7 @@ void TF_RoteirizadosDetalhes::mostraPedidosDoRomaneio() {
     const int atual = cxGridPedidos->registroAtual();
     QList<PedidoRetorno> doRomaneio;
     if (atual >= 0 && atual < romaneios_.size())
-        for (const PedidoRetorno& pedido : std::as_const(pedidos_))
+        for (const PedidoRetorno &pedido : std::as_const(pedidos_))
             if (pedido.sequencialRomaneio.isValid() &&
                 pedido.sequencialRomaneio.toLongLong() == romaneios_[atual].sequencialRomaneio)
                 doRomaneio.append(pedido);
@@ -182,7 +194,7 @@ void TF_RoteirizadosDetalhes::mostraPedidosDoRomaneio() {
     cxGridPedidosDetalhe->carregaLinhas(tabela.colunas, tabela.linhas);
 }
 
-void TF_RoteirizadosDetalhes::alteraERecarrega(const std::function<void()>& alteracao) {
+void TF_RoteirizadosDetalhes::alteraERecarrega(const std::function<void()> &alteracao) {
     // Every switch commits by itself: the lists show what is stored, also after a failure midway.
     try {
         alteracao();
@@ -198,7 +210,8 @@ void TF_RoteirizadosDetalhes::cxGridPedidosCrossDockingChange(int registro) {
         return;
     const bool marcar = cxGridPedidos->valor(registro, kCampoCrossDocking).toInt() == 1;
     // Refused or not, the reload puts the box back to the stored state.
-    alteraERecarrega([&] { alteraCrossDocking(modulo_.Database1, romaneios_[registro], marcar, *modulo_.interacao); });
+    alteraERecarrega(
+        [&] { alteraCrossDocking(modulo_.Database1, romaneios_[registro], marcar, *modulo_.interacao); });
 }
 
 void TF_RoteirizadosDetalhes::btnSelecionarTodosClick() {

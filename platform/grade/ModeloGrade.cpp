@@ -10,7 +10,7 @@
 
 using namespace zerix::grade;
 
-ColunaGrade ColunaGrade::texto(const QString& campo, const QString& titulo, int largura) {
+ColunaGrade ColunaGrade::texto(const QString &campo, const QString &titulo, int largura) {
     ColunaGrade c;
     c.campo = campo;
     c.titulo = titulo;
@@ -19,7 +19,8 @@ ColunaGrade ColunaGrade::texto(const QString& campo, const QString& titulo, int 
     return c;
 }
 
-ColunaGrade ColunaGrade::numero(const QString& campo, const QString& titulo, const QString& mascara, int largura) {
+ColunaGrade ColunaGrade::numero(const QString &campo, const QString &titulo, const QString &mascara,
+                                int largura) {
     ColunaGrade c;
     c.campo = campo;
     c.titulo = titulo;
@@ -29,7 +30,8 @@ ColunaGrade ColunaGrade::numero(const QString& campo, const QString& titulo, con
     return c;
 }
 
-ColunaGrade ColunaGrade::data(const QString& campo, const QString& titulo, const QString& mascara, int largura) {
+ColunaGrade ColunaGrade::data(const QString &campo, const QString &titulo, const QString &mascara,
+                              int largura) {
     ColunaGrade c;
     c.campo = campo;
     c.titulo = titulo;
@@ -39,7 +41,7 @@ ColunaGrade ColunaGrade::data(const QString& campo, const QString& titulo, const
     return c;
 }
 
-ColunaGrade ColunaGrade::marcacaoSelecionado(const QString& campo, int largura) {
+ColunaGrade ColunaGrade::marcacaoSelecionado(const QString &campo, int largura) {
     ColunaGrade c;
     c.campo = campo;
     c.largura = largura;
@@ -50,7 +52,7 @@ ColunaGrade ColunaGrade::marcacaoSelecionado(const QString& campo, int largura) 
     return c;
 }
 
-ColunaGrade ColunaGrade::oculta(const QString& campo, TipoColuna tipo) {
+ColunaGrade ColunaGrade::oculta(const QString &campo, TipoColuna tipo) {
     ColunaGrade c;
     c.campo = campo;
     c.titulo = campo;
@@ -77,7 +79,7 @@ TipoColuna ColunaGrade::tipoEfetivo() const {
 
 namespace {
 
-bool ehNumero(const QVariant& valor) {
+bool ehNumero(const QVariant &valor) {
     switch (valor.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -95,61 +97,63 @@ bool ehNumero(const QVariant& valor) {
     }
 }
 
-bool ehInteiro(const QVariant& valor) { return ehNumero(valor) && valor.typeId() != QMetaType::Double && valor.typeId() != QMetaType::Float; }
+bool ehInteiro(const QVariant &valor) {
+    return ehNumero(valor) && valor.typeId() != QMetaType::Double && valor.typeId() != QMetaType::Float;
+}
 
 } // namespace
 
-ModeloGrade::ModeloGrade(QObject* pai) : QAbstractTableModel(pai) {}
+ModeloGrade::ModeloGrade(QObject *pai) : QAbstractTableModel(pai) {}
 
 void ModeloGrade::atualizaDerivados() {
     derivados_.clear();
-    for (const ColunaGrade& c : colunas_)
+    for (const ColunaGrade &c : colunas_)
         derivados_.append({c.tipoEfetivo(), tipoDaMascara(c.mascara) == TipoMascara::Numero});
 }
 
-void ModeloGrade::defineColunas(const QList<ColunaGrade>& colunas) {
+void ModeloGrade::defineColunas(const QList<ColunaGrade> &colunas) {
     beginResetModel();
     colunas_ = colunas;
     atualizaDerivados();
-    for (auto& linha : linhas_)
+    for (auto &linha : linhas_)
         linha.resize(colunas_.size());
     endResetModel();
     emit colunasAlteradas();
 }
 
-int ModeloGrade::adicionaColuna(const ColunaGrade& coluna) {
+int ModeloGrade::adicionaColuna(const ColunaGrade &coluna) {
     const int indice = static_cast<int>(colunas_.size());
     beginInsertColumns({}, indice, indice);
     colunas_.append(coluna);
     atualizaDerivados();
-    for (auto& linha : linhas_)
+    for (auto &linha : linhas_)
         linha.append(QVariant());
     endInsertColumns();
     emit colunasAlteradas();
     return indice;
 }
 
-int ModeloGrade::indiceCampo(const QString& campo) const {
+int ModeloGrade::indiceCampo(const QString &campo) const {
     for (int i = 0; i < colunas_.size(); ++i)
         if (colunas_.at(i).campo.compare(campo, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-int ModeloGrade::indiceObrigatorio(const QString& campo) const {
+int ModeloGrade::indiceObrigatorio(const QString &campo) const {
     const int indice = indiceCampo(campo);
     if (indice < 0)
         throw Erro(QStringLiteral("Campo %1 não existe no grid.").arg(campo));
     return indice;
 }
 
-void ModeloGrade::alteraColuna(int indice, const std::function<void(ColunaGrade&)>& alteracao) {
-    ColunaGrade& coluna = colunas_[indice];
+void ModeloGrade::alteraColuna(int indice, const std::function<void(ColunaGrade &)> &alteracao) {
+    ColunaGrade &coluna = colunas_[indice];
     const TipoColuna antes = coluna.tipoEfetivo();
     alteracao(coluna);
     atualizaDerivados();
     if (coluna.tipoEfetivo() != antes)
-        for (auto& linha : linhas_)
+        for (auto &linha : linhas_)
             linha[indice] = normaliza(coluna, linha.at(indice));
     emit headerDataChanged(Qt::Horizontal, indice, indice);
     if (!linhas_.isEmpty())
@@ -157,7 +161,7 @@ void ModeloGrade::alteraColuna(int indice, const std::function<void(ColunaGrade&
     emit colunasAlteradas();
 }
 
-void ModeloGrade::carrega(Consulta& consulta) {
+void ModeloGrade::carrega(Consulta &consulta) {
     const QSqlRecord registro = consulta.registro();
     QStringList campos;
     for (int i = 0; i < registro.count(); ++i)
@@ -173,12 +177,12 @@ void ModeloGrade::carrega(Consulta& consulta) {
     carregaLinhas(campos, linhas);
 }
 
-void ModeloGrade::carregaLinhas(const QStringList& campos, const QList<QVariantList>& linhas) {
+void ModeloGrade::carregaLinhas(const QStringList &campos, const QList<QVariantList> &linhas) {
     beginResetModel();
     // Fields the screen did not declare still travel with the rows, hidden.
     QList<int> destino;
     bool novasColunas = false;
-    for (const QString& campo : campos) {
+    for (const QString &campo : campos) {
         int indice = indiceCampo(campo);
         if (indice < 0) {
             colunas_.append(ColunaGrade::oculta(campo.toUpper()));
@@ -191,7 +195,7 @@ void ModeloGrade::carregaLinhas(const QStringList& campos, const QList<QVariantL
         atualizaDerivados();
     linhas_.clear();
     linhas_.reserve(linhas.size());
-    for (const QVariantList& origem : linhas) {
+    for (const QVariantList &origem : linhas) {
         QVariantList linha(colunas_.size());
         for (int i = 0; i < destino.size() && i < origem.size(); ++i)
             linha[destino.at(i)] = normaliza(derivados_.at(destino.at(i)).tipo, origem.at(i));
@@ -208,11 +212,15 @@ void ModeloGrade::limpa() {
     endResetModel();
 }
 
-QVariant ModeloGrade::valor(int registro, int coluna) const { return linhas_.at(registro).at(coluna); }
+QVariant ModeloGrade::valor(int registro, int coluna) const {
+    return linhas_.at(registro).at(coluna);
+}
 
-QString ModeloGrade::texto(int registro, int coluna) const { return textoCelula(coluna, valor(registro, coluna)); }
+QString ModeloGrade::texto(int registro, int coluna) const {
+    return textoCelula(coluna, valor(registro, coluna));
+}
 
-QString ModeloGrade::textoCelula(int coluna, const QVariant& valor) const {
+QString ModeloGrade::textoCelula(int coluna, const QVariant &valor) const {
     // Numbers are the cells of long lists; the rest takes the general path.
     if (ehNumero(valor) && !valor.isNull()) {
         if (derivados_.at(coluna).mascaraNumerica)
@@ -224,26 +232,26 @@ QString ModeloGrade::textoCelula(int coluna, const QVariant& valor) const {
 }
 
 bool ModeloGrade::marcado(int registro, int coluna) const {
-    const ColunaGrade& c = colunas_.at(coluna);
+    const ColunaGrade &c = colunas_.at(coluna);
     const QVariant v = valor(registro, coluna);
     return !v.isNull() && v == c.valorMarcado;
 }
 
-void ModeloGrade::defineValor(int registro, int coluna, const QVariant& valor) {
+void ModeloGrade::defineValor(int registro, int coluna, const QVariant &valor) {
     linhas_[registro][coluna] = normaliza(derivados_.at(coluna).tipo, valor);
     const QModelIndex i = index(registro, coluna);
     emit dataChanged(i, i);
     emit valorAlterado(registro, coluna);
 }
 
-int ModeloGrade::alteraValores(const QList<int>& registros, int coluna,
-                               const std::function<QVariant(const QVariant&)>& novoValor) {
+int ModeloGrade::alteraValores(const QList<int> &registros, int coluna,
+                               const std::function<QVariant(const QVariant &)> &novoValor) {
     int menor = -1;
     int maior = -1;
     int alterados = 0;
     const TipoColuna tipo = derivados_.at(coluna).tipo;
     for (const int registro : registros) {
-        QVariant& atual = linhas_[registro][coluna];
+        QVariant &atual = linhas_[registro][coluna];
         const QVariant novo = normaliza(tipo, novoValor(atual));
         if (novo == atual && novo.isNull() == atual.isNull())
             continue;
@@ -259,7 +267,7 @@ int ModeloGrade::alteraValores(const QList<int>& registros, int coluna,
     return alterados;
 }
 
-QString ModeloGrade::textoValor(const ColunaGrade& coluna, const QVariant& valor) {
+QString ModeloGrade::textoValor(const ColunaGrade &coluna, const QVariant &valor) {
     if (valor.isNull() || !valor.isValid())
         return {};
     switch (valor.typeId()) {
@@ -282,9 +290,11 @@ QString ModeloGrade::textoValor(const ColunaGrade& coluna, const QVariant& valor
     return valor.toString();
 }
 
-QVariant ModeloGrade::normaliza(const ColunaGrade& coluna, const QVariant& valor) { return normaliza(coluna.tipoEfetivo(), valor); }
+QVariant ModeloGrade::normaliza(const ColunaGrade &coluna, const QVariant &valor) {
+    return normaliza(coluna.tipoEfetivo(), valor);
+}
 
-QVariant ModeloGrade::normaliza(TipoColuna tipo, const QVariant& valor) {
+QVariant ModeloGrade::normaliza(TipoColuna tipo, const QVariant &valor) {
     if (!valor.isValid() || valor.isNull())
         return {};
     switch (tipo) {
@@ -320,15 +330,19 @@ QVariant ModeloGrade::normaliza(TipoColuna tipo, const QVariant& valor) {
     return valor;
 }
 
-int ModeloGrade::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : static_cast<int>(linhas_.size()); }
+int ModeloGrade::rowCount(const QModelIndex &pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
 
-int ModeloGrade::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : static_cast<int>(colunas_.size()); }
+int ModeloGrade::columnCount(const QModelIndex &pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(colunas_.size());
+}
 
-QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const {
+QVariant ModeloGrade::data(const QModelIndex &indice, int papel) const {
     if (!indice.isValid())
         return {};
     const int registro = indice.row();
-    const ColunaGrade& coluna = colunas_.at(indice.column());
+    const ColunaGrade &coluna = colunas_.at(indice.column());
     switch (papel) {
     case Qt::DisplayRole:
         return coluna.marcacao ? QVariant() : QVariant(texto(registro, indice.column()));
@@ -343,7 +357,8 @@ QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const {
         if (coluna.alinhamento)
             return QVariant::fromValue(coluna.alinhamento | Qt::AlignVCenter);
         const TipoColuna tipo = derivados_.at(indice.column()).tipo;
-        const bool numerico = tipo == TipoColuna::Numero || (tipo == TipoColuna::Automatico && ehNumero(valor(registro, indice.column())));
+        const bool numerico = tipo == TipoColuna::Numero ||
+                              (tipo == TipoColuna::Automatico && ehNumero(valor(registro, indice.column())));
         return QVariant::fromValue((numerico ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     case Qt::BackgroundRole:
@@ -351,18 +366,24 @@ QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const {
         if (!corLinha_)
             return {};
         const CoresLinha cores = corLinha_(*this, registro);
-        const QColor& cor = papel == Qt::BackgroundRole ? cores.fundo : cores.texto;
+        const QColor &cor = papel == Qt::BackgroundRole ? cores.fundo : cores.texto;
         return cor.isValid() ? QVariant(cor) : QVariant();
+    }
+    case Qt::ToolTipRole: {
+        if (!corLinha_)
+            return {};
+        const QString dica = corLinha_(*this, registro).dica;
+        return dica.isEmpty() ? QVariant() : QVariant(dica);
     }
     default:
         return {};
     }
 }
 
-bool ModeloGrade::setData(const QModelIndex& indice, const QVariant& valor, int papel) {
+bool ModeloGrade::setData(const QModelIndex &indice, const QVariant &valor, int papel) {
     if (!indice.isValid())
         return false;
-    const ColunaGrade& coluna = colunas_.at(indice.column());
+    const ColunaGrade &coluna = colunas_.at(indice.column());
     if (papel == Qt::CheckStateRole && coluna.marcacao) {
         const bool marcar = valor.value<Qt::CheckState>() == Qt::Checked || valor.toInt() == Qt::Checked;
         defineValor(indice.row(), indice.column(), marcar ? coluna.valorMarcado : coluna.valorDesmarcado);
@@ -383,7 +404,7 @@ QVariant ModeloGrade::headerData(int secao, Qt::Orientation orientacao, int pape
     return {};
 }
 
-Qt::ItemFlags ModeloGrade::flags(const QModelIndex& indice) const {
+Qt::ItemFlags ModeloGrade::flags(const QModelIndex &indice) const {
     if (!indice.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -3,23 +3,33 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 
 namespace {
-QWidget* janelaAtiva() { return QApplication::activeWindow(); }
+QWidget *janelaAtiva() {
+    return QApplication::activeWindow();
+}
 } // namespace
 
-void InteracaoQt::informacao(const QString& texto) {
+void InteracaoQt::informacao(const QString &texto) {
     QMessageBox::information(janelaAtiva(), QStringLiteral("Informação"), texto);
 }
 
-void InteracaoQt::aviso(const QString& texto) { QMessageBox::warning(janelaAtiva(), QStringLiteral("Aviso"), texto); }
+void InteracaoQt::aviso(const QString &texto) {
+    QMessageBox::warning(janelaAtiva(), QStringLiteral("Aviso"), texto);
+}
 
-void InteracaoQt::erro(const QString& texto) { QMessageBox::critical(janelaAtiva(), QStringLiteral("Erro"), texto); }
+void InteracaoQt::erro(const QString &texto) {
+    QMessageBox::critical(janelaAtiva(), QStringLiteral("Erro"), texto);
+}
 
 bool InteracaoQt::pergunta(const QString& texto) { return perguntaCom(texto, {}); }
 
@@ -33,7 +43,7 @@ bool InteracaoQt::perguntaCom(const QString& texto, const AparenciaPergunta& apa
     return caixa.clickedButton() == sim;
 }
 
-QString InteracaoQt::filtroQt(const QString& filtro) {
+QString InteracaoQt::filtroQt(const QString &filtro) {
     const QStringList partes = filtro.split(QLatin1Char('|'));
     QStringList filtros;
     for (int i = 0; i + 1 < partes.size(); i += 2) {
@@ -44,7 +54,7 @@ QString InteracaoQt::filtroQt(const QString& filtro) {
         if (parenteses >= 0)
             descricao = descricao.left(parenteses).trimmed();
         QStringList lista = padroes.split(QLatin1Char(';'));
-        for (const QString& p : padroes.split(QLatin1Char(';')))
+        for (const QString &p : padroes.split(QLatin1Char(';')))
             if (!lista.contains(p.toLower()))
                 lista.append(p.toLower());
         filtros.append(QStringLiteral("%1 (%2)").arg(descricao, lista.join(QLatin1Char(' '))));
@@ -52,8 +62,9 @@ QString InteracaoQt::filtroQt(const QString& filtro) {
     return filtros.join(QStringLiteral(";;"));
 }
 
-QString InteracaoQt::arquivoParaSalvar(const DialogoArquivo& dialogo) {
-    QFileDialog janela(janelaAtiva(), dialogo.titulo, dialogo.pasta, filtroQt(dialogo.filtro));
+QString InteracaoQt::arquivoParaSalvar(const DialogoArquivo &dialogo) {
+    QFileDialog janela(janelaAtiva(), dialogo.titulo, pastaInicial(dialogo.pasta, ultimaPasta_),
+                       filtroQt(dialogo.filtro));
     janela.setAcceptMode(QFileDialog::AcceptSave);
     janela.setOption(QFileDialog::DontConfirmOverwrite); // the plug-in asks its own question
     janela.setDefaultSuffix(dialogo.extensaoPadrao);
@@ -61,17 +72,46 @@ QString InteracaoQt::arquivoParaSalvar(const DialogoArquivo& dialogo) {
         janela.selectFile(dialogo.nomeSugerido);
     if (janela.exec() != QDialog::Accepted || janela.selectedFiles().isEmpty())
         return {};
+    lembraPasta(janela.selectedFiles().constFirst());
     return janela.selectedFiles().constFirst();
 }
 
-QString InteracaoQt::arquivoParaAbrir(const DialogoArquivo& dialogo) {
-    return QFileDialog::getOpenFileName(janelaAtiva(), dialogo.titulo, dialogo.pasta, filtroQt(dialogo.filtro));
+QString InteracaoQt::arquivoParaAbrir(const DialogoArquivo &dialogo) {
+    const QString arquivo = QFileDialog::getOpenFileName(
+        janelaAtiva(), dialogo.titulo, pastaInicial(dialogo.pasta, ultimaPasta_), filtroQt(dialogo.filtro));
+    lembraPasta(arquivo);
+    return arquivo;
 }
 
-bool InteracaoQt::abreNoSistema(const QString& caminho) {
+QString InteracaoQt::pastaInicial(const QString &pedida, const QString &ultima) {
+    if (!pedida.trimmed().isEmpty() && QFileInfo(pedida).isDir())
+        return pedida;
+    return ultima;
+}
+
+void InteracaoQt::lembraPasta(const QString &arquivo) {
+    if (!arquivo.isEmpty())
+        ultimaPasta_ = QFileInfo(arquivo).absolutePath();
+}
+
+bool instalaTraducoesQt() {
+    auto *traducao = new QTranslator(QCoreApplication::instance());
+    if (!traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traducao;
+        return false;
+    }
+    return QCoreApplication::installTranslator(traducao);
+}
+
+bool InteracaoQt::abreNoSistema(const QString &caminho) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(caminho).absoluteFilePath()));
 }
 
-void InteracaoQt::copiaParaAreaTransferencia(const QString& texto) { QApplication::clipboard()->setText(texto); }
+void InteracaoQt::copiaParaAreaTransferencia(const QString &texto) {
+    QApplication::clipboard()->setText(texto);
+}
 
-void InteracaoQt::processaEventos() { QApplication::processEvents(); }
+void InteracaoQt::processaEventos() {
+    QApplication::processEvents();
+}

@@ -21,5 +21,16 @@ public:
     void processaEventos() override;
 
     // "Excel XLSX (*.xlsx)|*.XLSX|..." into Qt's "Excel XLSX (*.xlsx *.XLSX);;...".
-    static QString filtroQt(const QString& filtro);
+    static QString filtroQt(const QString &filtro);
+    // Where a file dialog opens: the folder it asks for (the export folder) when it exists,
+    // otherwise the folder of the file chosen last.
+    static QString pastaInicial(const QString &pedida, const QString &ultima);
+
+private:
+    void lembraPasta(const QString &arquivo);
+    QString ultimaPasta_;
 };
+
+// Loads Qt's own Brazilian Portuguese texts (Debian's qt6-translations-l10n) so that the
+// standard dialogs and their buttons speak Portuguese; false when they are not installed.
+bool instalaTraducoesQt();

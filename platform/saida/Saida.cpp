@@ -9,7 +9,7 @@
 
 namespace {
 
-QString textoCelula(const QVariant& valor) {
+QString textoCelula(const QVariant &valor) {
     if (valor.isNull())
         return {};
     switch (valor.typeId()) {
@@ -24,7 +24,7 @@ QString textoCelula(const QVariant& valor) {
     }
 }
 
-bool numerico(const QVariant& valor) {
+bool numerico(const QVariant &valor) {
     switch (valor.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -38,7 +38,7 @@ bool numerico(const QVariant& valor) {
     }
 }
 
-nlohmann::ordered_json valorJson(const QVariant& valor) {
+nlohmann::ordered_json valorJson(const QVariant &valor) {
     if (valor.isNull())
         return nullptr;
     switch (valor.typeId()) {
@@ -68,7 +68,7 @@ nlohmann::ordered_json valorJson(const QVariant& valor) {
 
 } // namespace
 
-TabelaSaida leTabela(Consulta& consulta) {
+TabelaSaida leTabela(Consulta &consulta) {
     TabelaSaida tabela;
     const QSqlRecord registro = consulta.registro();
     for (int i = 0; i < registro.count(); ++i)
@@ -104,10 +104,10 @@ QString textoVisivel(const QString &texto) {
 
 QString tabelaAlinhada(const TabelaSaida &tabela) {
     QList<qsizetype> larguras;
-    for (const QString& coluna : tabela.colunas)
+    for (const QString &coluna : tabela.colunas)
         larguras.append(coluna.size());
     QList<QStringList> textos;
-    for (const QVariantList& linha : tabela.linhas) {
+    for (const QVariantList &linha : tabela.linhas) {
         QStringList celulas;
         for (int i = 0; i < linha.size(); ++i) {
             celulas.append(textoCelula(linha[i]));
@@ -115,14 +115,19 @@ QString tabelaAlinhada(const TabelaSaida &tabela) {
         }
         textos.append(celulas);
     }
-    auto formata = [&](const QStringList& celulas, const QVariantList* valores) {
+    auto formata = [&](const QStringList &celulas, const QVariantList *valores) {
         QStringList partes;
         for (int i = 0; i < celulas.size(); ++i) {
             const bool aDireita =
                 valores && (tabela.aDireita.isEmpty() ? numerico(valores->at(i)) : tabela.aDireita.value(i));
-            partes.append(aDireita ? celulas[i].rightJustified(larguras[i]) : celulas[i].leftJustified(larguras[i]));
+            partes.append(aDireita ? celulas[i].rightJustified(larguras[i])
+                                   : celulas[i].leftJustified(larguras[i]));
         }
-        return partes.join(QStringLiteral("  ")).trimmed() + QLatin1Char('\n');
+        // Only the right end: a number in the first column keeps its alignment.
+        QString linha = partes.join(QStringLiteral("  "));
+        while (linha.endsWith(QLatin1Char(' ')))
+            linha.chop(1);
+        return linha + QLatin1Char('\n');
     };
     QString saida = formata(tabela.colunas, nullptr);
     for (int i = 0; i < textos.size(); ++i)
@@ -130,9 +135,9 @@ QString tabelaAlinhada(const TabelaSaida &tabela) {
     return saida;
 }
 
-std::string tabelaJson(const TabelaSaida& tabela) {
+std::string tabelaJson(const TabelaSaida &tabela) {
     nlohmann::ordered_json linhas = nlohmann::ordered_json::array();
-    for (const QVariantList& linha : tabela.linhas) {
+    for (const QVariantList &linha : tabela.linhas) {
         nlohmann::ordered_json objeto = nlohmann::ordered_json::object();
         for (int i = 0; i < tabela.colunas.size(); ++i)
             objeto[tabela.colunas[i].toStdString()] = valorJson(linha.value(i));

@@ -12,7 +12,10 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -27,8 +30,8 @@ const QString kSelecionado = QStringLiteral("SELECIONADO");
 
 struct CasoNumero {
     double valor;
-    const char* mascara;
-    const char* esperado;
+    const char *mascara;
+    const char *esperado;
 };
 
 TEST(MascaraExibicao, NumerosComSeparadoresBrasileiros) {
@@ -53,27 +56,38 @@ TEST(MascaraExibicao, NumerosComSeparadoresBrasileiros) {
         {0.125, "0.00", "0,13"},
         {9.995, ",0.00", "10,00"},
     };
-    for (const CasoNumero& caso : casos)
-        EXPECT_EQ(zerix::grade::formataNumero(caso.valor, QString::fromUtf8(caso.mascara)), QString::fromUtf8(caso.esperado))
+    for (const CasoNumero &caso : casos)
+        EXPECT_EQ(zerix::grade::formataNumero(caso.valor, QString::fromUtf8(caso.mascara)),
+                  QString::fromUtf8(caso.esperado))
             << caso.valor << " com " << caso.mascara;
 }
 
 TEST(MascaraExibicao, DatasEHorasComMinutoEmNouMDepoisDaHora) {
     const QDateTime momento(QDate(2025, 1, 5), QTime(14, 7, 9));
-    EXPECT_EQ(zerix::grade::formataData(momento.date(), QStringLiteral("dd/mm/yyyy")), QStringLiteral("05/01/2025"));
-    EXPECT_EQ(zerix::grade::formataDataHora(momento, QStringLiteral("dd/mm/yyyy hh:nn")), QStringLiteral("05/01/2025 14:07"));
-    EXPECT_EQ(zerix::grade::formataDataHora(momento, QStringLiteral("dd/mm/yyyy hh:mm:ss")), QStringLiteral("05/01/2025 14:07:09"));
+    EXPECT_EQ(zerix::grade::formataData(momento.date(), QStringLiteral("dd/mm/yyyy")),
+              QStringLiteral("05/01/2025"));
+    EXPECT_EQ(zerix::grade::formataDataHora(momento, QStringLiteral("dd/mm/yyyy hh:nn")),
+              QStringLiteral("05/01/2025 14:07"));
+    EXPECT_EQ(zerix::grade::formataDataHora(momento, QStringLiteral("dd/mm/yyyy hh:mm:ss")),
+              QStringLiteral("05/01/2025 14:07:09"));
     EXPECT_EQ(zerix::grade::formataDataHora(momento, QStringLiteral("mm/yyyy")), QStringLiteral("01/2025"));
 }
 
 TEST(MascaraExibicao, FormatoDaPlanilhaEquivalente) {
-    const std::pair<const char*, const char*> casos[] = {
-        {",0.00", "#,##0.00"},   {"##,##0.00", "#,##0.00"},  {"##,##0", "#,##0"},
-        {"0.00", "0.00"},        {",0.####", "#,##0.####"},  {"R$ ,0.00", "\"R$ \"#,##0.00"},
-        {"dd/mm/yyyy", "dd/mm/yyyy"}, {"dd/mm/yyyy hh:nn", "dd/mm/yyyy hh:mm"}, {"", ""},
+    const std::pair<const char *, const char *> casos[] = {
+        {",0.00", "#,##0.00"},
+        {"##,##0.00", "#,##0.00"},
+        {"##,##0", "#,##0"},
+        {"0.00", "0.00"},
+        {",0.####", "#,##0.####"},
+        {"R$ ,0.00", "\"R$ \"#,##0.00"},
+        {"dd/mm/yyyy", "dd/mm/yyyy"},
+        {"dd/mm/yyyy hh:nn", "dd/mm/yyyy hh:mm"},
+        {"", ""},
     };
-    for (const auto& [mascara, esperado] : casos)
-        EXPECT_EQ(zerix::grade::formatoExcel(QString::fromUtf8(mascara)), QString::fromUtf8(esperado)) << mascara;
+    for (const auto &[mascara, esperado] : casos)
+        EXPECT_EQ(zerix::grade::formatoExcel(QString::fromUtf8(mascara)), QString::fromUtf8(esperado))
+            << mascara;
 }
 
 // --- a grid of orders like the console's lists
@@ -81,7 +95,8 @@ TEST(MascaraExibicao, FormatoDaPlanilhaEquivalente) {
 QList<ColunaGrade> colunasPedidos() {
     ColunaGrade pedido = ColunaGrade::numero(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido"));
     pedido.resumo = ResumoRodape::Contagem;
-    ColunaGrade peso = ColunaGrade::numero(QStringLiteral("TOTAL_PESO"), QStringLiteral("Peso"), QStringLiteral(",0.00"));
+    ColunaGrade peso =
+        ColunaGrade::numero(QStringLiteral("TOTAL_PESO"), QStringLiteral("Peso"), QStringLiteral(",0.00"));
     peso.resumo = ResumoRodape::Soma;
     return {ColunaGrade::marcacaoSelecionado(),
             pedido,
@@ -91,20 +106,26 @@ QList<ColunaGrade> colunasPedidos() {
             ColunaGrade::oculta(QStringLiteral("SITUACAO"))};
 }
 
-const QStringList kCampos{kSelecionado,           QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("CIDADE"),
-                          QStringLiteral("TOTAL_PESO"), QStringLiteral("DATA_EMISSAO"),      QStringLiteral("SITUACAO")};
+const QStringList kCampos{kSelecionado,
+                          QStringLiteral("SEQUENCIAL_PEDIDO"),
+                          QStringLiteral("CIDADE"),
+                          QStringLiteral("TOTAL_PESO"),
+                          QStringLiteral("DATA_EMISSAO"),
+                          QStringLiteral("SITUACAO")};
 
 // Ten orders; ticks on records 0, 3 and 4; Santos at records 1, 4 and 7.
 QList<QVariantList> linhasPedidos() {
-    const QStringList cidades{QStringLiteral("Campinas"), QStringLiteral("Santos"), QStringLiteral("Jundiaí"),
-                              QStringLiteral("Campinas"), QStringLiteral("santos"), QStringLiteral("Jundiaí"),
-                              QStringLiteral("Campinas"), QStringLiteral("Santos"), QStringLiteral("Sorocaba"),
-                              QStringLiteral("Campinas")};
+    const QStringList cidades{QStringLiteral("Campinas"), QStringLiteral("Santos"),
+                              QStringLiteral("Jundiaí"),  QStringLiteral("Campinas"),
+                              QStringLiteral("santos"),   QStringLiteral("Jundiaí"),
+                              QStringLiteral("Campinas"), QStringLiteral("Santos"),
+                              QStringLiteral("Sorocaba"), QStringLiteral("Campinas")};
     QList<QVariantList> linhas;
     for (int i = 0; i < 10; ++i) {
         const int marcado = (i == 0 || i == 3 || i == 4) ? 1 : 0;
         const QVariant peso = i == 9 ? QVariant() : QVariant(100.25 * (i + 1));
-        linhas.append({marcado, 1000 + i, cidades.at(i), peso, QStringLiteral("2025-01-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+        linhas.append({marcado, 1000 + i, cidades.at(i), peso,
+                       QStringLiteral("2025-01-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
                        i == 2 ? QStringLiteral("C") : QStringLiteral("A")});
     }
     return linhas;
@@ -126,8 +147,9 @@ protected:
         return registros;
     }
 
-    QLineEdit* caixaFiltro(const QString& campo) const {
-        return grade.visao()->horizontalHeader()->findChild<QLineEdit*>(QStringLiteral("filtro_%1").arg(grade.indiceCampo(campo)));
+    QLineEdit *caixaFiltro(const QString &campo) const {
+        return grade.visao()->horizontalHeader()->findChild<QLineEdit *>(
+            QStringLiteral("filtro_%1").arg(grade.indiceCampo(campo)));
     }
 
     GradeDados grade;
@@ -155,7 +177,7 @@ TEST_F(GradePedidos, FiltroMudaAsLinhasExibidas) {
 }
 
 TEST_F(GradePedidos, CaixaDaLinhaDeFiltroFiltraAoDigitar) {
-    QLineEdit* caixa = caixaFiltro(QStringLiteral("CIDADE"));
+    QLineEdit *caixa = caixaFiltro(QStringLiteral("CIDADE"));
     ASSERT_NE(caixa, nullptr);
     EXPECT_EQ(caixa->placeholderText(), QStringLiteral("Filtrar"));
     QTest::keyClicks(caixa, QStringLiteral("jund"));
@@ -177,7 +199,7 @@ TEST_F(GradePedidos, MarcacaoEmMassaSoAlteraAsLinhasExibidas) {
         {ModoMarcacao::Desmarcar, {0, 3}, 1},
         {ModoMarcacao::Inverter, {0, 1, 3, 7}, 3},
     };
-    for (const CasoMarcacao& caso : casos) {
+    for (const CasoMarcacao &caso : casos) {
         grade.carregaLinhas(kCampos, linhasPedidos());
         grade.defineFiltro(QStringLiteral("CIDADE"), QStringLiteral("santos"));
         EXPECT_EQ(grade.marcaLinhasExibidas(caso.modo), caso.alterados) << static_cast<int>(caso.modo);
@@ -220,16 +242,19 @@ TEST_F(GradePedidos, AgrupamentoOrdenaOsGruposEExpandeParaOsPercursos) {
     grade.agrupaPor(QStringLiteral("CIDADE"));
     EXPECT_FALSE(grade.colunasVisiveis().contains(grade.indiceCampo(QStringLiteral("CIDADE"))));
     QStringList vistos;
-    for (const GradeDados::LinhaExibida& linha : grade.linhasComGrupos())
+    for (const GradeDados::LinhaExibida &linha : grade.linhasComGrupos())
         vistos.append(linha.registro < 0 ? linha.grupo : QString::number(linha.registro));
-    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Cidade : Campinas"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("6"),
-                                   QStringLiteral("9"), QStringLiteral("Cidade : Jundiaí"), QStringLiteral("2"), QStringLiteral("5"),
-                                   QStringLiteral("Cidade : Santos"), QStringLiteral("1"), QStringLiteral("4"),
-                                   QStringLiteral("7"), QStringLiteral("Cidade : Sorocaba"), QStringLiteral("8")}));
+    EXPECT_EQ(vistos,
+              (QStringList{QStringLiteral("Cidade : Campinas"), QStringLiteral("0"), QStringLiteral("3"),
+                           QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("Cidade : Jundiaí"),
+                           QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("Cidade : Santos"),
+                           QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("7"),
+                           QStringLiteral("Cidade : Sorocaba"), QStringLiteral("8")}));
 
     grade.recolheGrupos();
     EXPECT_EQ(grade.visao()->model()->rowCount(), 4) << "só os cabeçalhos dos grupos";
-    EXPECT_EQ(grade.linhasExibidas(), (QList<int>{0, 3, 6, 9, 2, 5, 1, 4, 7, 8})) << "grupos recolhidos ainda contam";
+    EXPECT_EQ(grade.linhasExibidas(), (QList<int>{0, 3, 6, 9, 2, 5, 1, 4, 7, 8}))
+        << "grupos recolhidos ainda contam";
     grade.marcaLinhasExibidas(ModoMarcacao::Marcar);
     EXPECT_EQ(grade.visao()->model()->rowCount(), 14) << "marcar expande os grupos";
     EXPECT_EQ(marcados().size(), 10);
@@ -247,21 +272,25 @@ TEST_F(GradePedidos, OrdenacaoPeloValorENaoPeloTexto) {
     grade.defineOrdenacaoPermitida(true);
     grade.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grade));
-    QHeaderView* cabecalho = grade.visao()->horizontalHeader();
+    QHeaderView *cabecalho = grade.visao()->horizontalHeader();
     const int pedido = grade.indiceCampo(QStringLiteral("SEQUENCIAL_PEDIDO"));
-    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {},
-                      QPoint(cabecalho->sectionViewportPosition(pedido) + cabecalho->sectionSize(pedido) / 2, 6));
+    QTest::mouseClick(
+        cabecalho->viewport(), Qt::LeftButton, {},
+        QPoint(cabecalho->sectionViewportPosition(pedido) + cabecalho->sectionSize(pedido) / 2, 6));
     const QList<int> porPedido = grade.linhasExibidas();
-    EXPECT_TRUE(porPedido == (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) || porPedido == (QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}))
+    EXPECT_TRUE(porPedido == (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) ||
+                porPedido == (QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}))
         << ::testing::PrintToString(std::vector<int>(porPedido.begin(), porPedido.end()));
 }
 
 TEST_F(GradePedidos, CorDaLinhaPelaSituacao) {
-    grade.defineCorLinha([](const ModeloGrade& modelo, int registro) {
-        const bool cancelado = modelo.valor(registro, modelo.indiceCampo(QStringLiteral("SITUACAO"))).toString() == QLatin1String("C");
-        return CoresLinha{{}, cancelado ? QColor(Qt::red) : QColor(Qt::black)};
+    grade.defineCorLinha([](const ModeloGrade &modelo, int registro) {
+        const bool cancelado =
+            modelo.valor(registro, modelo.indiceCampo(QStringLiteral("SITUACAO"))).toString() ==
+            QLatin1String("C");
+        return CoresLinha{{}, cancelado ? QColor(Qt::red) : QColor(Qt::black), {}};
     });
-    const QAbstractItemModel* modelo = grade.visao()->model();
+    const QAbstractItemModel *modelo = grade.visao()->model();
     const int cidade = grade.indiceCampo(QStringLiteral("CIDADE"));
     EXPECT_EQ(modelo->index(2, cidade).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(modelo->index(3, cidade).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
@@ -272,7 +301,7 @@ TEST_F(GradePedidos, CliqueEEspacoMarcamELancamOValorNaLista) {
     grade.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grade));
     QSignalSpy alterados(&grade, &GradeDados::valorAlterado);
-    QTableView* visao = grade.visao();
+    QTableView *visao = grade.visao();
     const QModelIndex celula = visao->model()->index(1, grade.indiceCampo(kSelecionado));
     QTest::mouseClick(visao->viewport(), Qt::LeftButton, {}, visao->visualRect(celula).center());
     EXPECT_EQ(grade.valor(1, kSelecionado).toInt(), 1);
@@ -300,10 +329,12 @@ TEST_F(GradePedidos, TextosDaGradePeloLocalizador) {
     ini.close();
     Localizador localizador;
     ASSERT_TRUE(localizador.carrega(arquivo, 1));
-    grade.defineProvedorTextos([&](const QString& chave, const QString& padrao) { return localizador.texto(chave, padrao); });
+    grade.defineProvedorTextos(
+        [&](const QString &chave, const QString &padrao) { return localizador.texto(chave, padrao); });
     EXPECT_EQ(grade.textoInterno(textos_grade::kSemRegistros), QStringLiteral("<Nenhum registro>"));
     EXPECT_EQ(caixaFiltro(QStringLiteral("CIDADE"))->placeholderText(), QStringLiteral("Filtro aqui"));
-    EXPECT_EQ(grade.textoInterno(textos_grade::kPagina), QStringLiteral("Página %1 de %2")) << "chave ausente: o padrão";
+    EXPECT_EQ(grade.textoInterno(textos_grade::kPagina), QStringLiteral("Página %1 de %2"))
+        << "chave ausente: o padrão";
 }
 
 TEST_F(GradePedidos, ImpressaoEmPdfComCabecalhoELinhasExibidas) {
@@ -315,10 +346,11 @@ TEST_F(GradePedidos, ImpressaoEmPdfComCabecalhoELinhasExibidas) {
     opcoes.cabecalho = {{QStringLiteral("Período:"), QStringLiteral("01/01/2025 a 31/01/2025")}};
     grade.imprimePdf(pdf, opcoes);
     const QString texto = textoDoPdf(pdf).simplified();
-    for (const QString& esperado : {QStringLiteral("Relação de Pedidos"), QStringLiteral("Período: 01/01/2025 a 31/01/2025"),
-                                    QStringLiteral("Pedido"), QStringLiteral("Emissão"), QStringLiteral("1002"),
-                                    QStringLiteral("Jundiaí"), QStringLiteral("1005"), QStringLiteral("300,75"), QStringLiteral("601,50"),
-                                    QStringLiteral("03/01/2025"), QStringLiteral("Página 1 de 1")})
+    for (const QString &esperado :
+         {QStringLiteral("Relação de Pedidos"), QStringLiteral("Período: 01/01/2025 a 31/01/2025"),
+          QStringLiteral("Pedido"), QStringLiteral("Emissão"), QStringLiteral("1002"),
+          QStringLiteral("Jundiaí"), QStringLiteral("1005"), QStringLiteral("300,75"),
+          QStringLiteral("601,50"), QStringLiteral("03/01/2025"), QStringLiteral("Página 1 de 1")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << " em: " << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("1001"))) << "linha fora do filtro";
     EXPECT_FALSE(texto.contains(QStringLiteral("SITUACAO"))) << "coluna oculta";
@@ -329,9 +361,117 @@ TEST_F(GradePedidos, ImpressaoNumCaminhoInvalidoFalhaComErro) {
 }
 
 // Regression: ticking every shown row of a large list must not repaint row by row.
+// Regression: after a sideways scroll every filter box stood under another column than the one
+// it filters, because the header scrolls by its offset and left its boxes where they were.
+TEST_F(GradePedidos, LinhaDeFiltroAcompanhaAsColunasAoRolarDeladoEAoRedimensionar) {
+    for (const QString &campo : {QStringLiteral("CIDADE"), QStringLiteral("DATA_EMISSAO")})
+        grade.defineLargura(campo, 300);
+    grade.resize(420, 300);
+    grade.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grade));
+    QHeaderView *cabecalho = grade.visao()->horizontalHeader();
+    const auto confere = [&](const char *quando) {
+        for (const QString &campo :
+             {QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("CIDADE"), QStringLiteral("TOTAL_PESO")}) {
+            const int coluna = grade.indiceCampo(campo);
+            const QLineEdit *caixa = caixaFiltro(campo);
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_EQ(caixa->geometry().left(), cabecalho->sectionViewportPosition(coluna) + 1)
+                << campo.toStdString() << " " << quando;
+            EXPECT_EQ(caixa->width(), cabecalho->sectionSize(coluna) - 2)
+                << campo.toStdString() << " " << quando;
+        }
+    };
+    QScrollBar *rolagem = grade.visao()->horizontalScrollBar();
+    ASSERT_GT(rolagem->maximum(), 0) << "a grade precisa rolar de lado";
+    const int antes = caixaFiltro(QStringLiteral("TOTAL_PESO"))->geometry().left();
+    rolagem->setValue(rolagem->maximum());
+    confere("depois de rolar");
+    EXPECT_LT(caixaFiltro(QStringLiteral("TOTAL_PESO"))->geometry().left(), antes);
+    cabecalho->resizeSection(grade.indiceCampo(QStringLiteral("CIDADE")), 150);
+    confere("depois de redimensionar");
+    grade.moveCampo(QStringLiteral("TOTAL_PESO"), 1);
+    confere("depois de mover");
+    rolagem->setValue(0);
+    confere("de volta ao início");
+}
+
+TEST_F(GradePedidos, RodapeDizOQueCadaTotalContaESomaEOResumoDaTela) {
+    QList<ColunaGrade> colunas = colunasPedidos();
+    colunas[1].rotuloResumo = QStringLiteral("Pedidos");
+    grade.defineColunas(colunas);
+    grade.carregaLinhas(kCampos, linhasPedidos());
+    EXPECT_EQ(grade.textoResumoRotulado(), QStringLiteral("Pedidos: 10   Peso: 4.511,25"));
+    int chamadas = 0;
+    grade.defineResumoAdicional([&] { return QStringLiteral("Marcados: %1").arg(++chamadas); });
+    grade.defineFiltro(QStringLiteral("CIDADE"), QStringLiteral("santos"));
+    EXPECT_EQ(grade.textoLinhaResumo().left(40), QStringLiteral("Total: Pedidos: 3   Peso: 1.503,75   |  "));
+    const int antes = chamadas;
+    grade.defineValor(1, kSelecionado, 1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(chamadas, antes) << "marcar uma linha atualiza o resumo";
+    const QLabel *linha = grade.findChild<QLabel *>(QStringLiteral("linhaResumo"));
+    ASSERT_NE(linha, nullptr);
+    EXPECT_TRUE(
+        linha->text().startsWith(QStringLiteral("Total: Pedidos: 3   Peso: 1.503,75   |   Marcados: ")))
+        << linha->text().toStdString();
+}
+
+TEST_F(GradePedidos, LargurasEOrdemDaPessoaVoltamComAGradeEOPadraoRestaura) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QSettings configuracao(pasta.filePath(QStringLiteral("grades.ini")), QSettings::IniFormat);
+    const int cidade = grade.indiceCampo(QStringLiteral("CIDADE"));
+    const QStringList padrao = grade.ordemCampos();
+    grade.lembraColunas(configuracao, QStringLiteral("usuario/cxGridPendentes"));
+    grade.visao()->horizontalHeader()->resizeSection(cidade, 211);
+    grade.moveCampo(QStringLiteral("TOTAL_PESO"), 1);
+    // Masks set when a list opens must not undo the person's widths.
+    grade.defineMascara(QStringLiteral("TOTAL_PESO"), QStringLiteral("##,##0.00"));
+    EXPECT_EQ(grade.larguraExibida(cidade), 211);
+    configuracao.sync();
+
+    GradeDados outra;
+    outra.defineColunas(colunasPedidos());
+    QSettings relida(pasta.filePath(QStringLiteral("grades.ini")), QSettings::IniFormat);
+    outra.lembraColunas(relida, QStringLiteral("usuario/cxGridPendentes"));
+    EXPECT_EQ(outra.larguraExibida(cidade), 211);
+    EXPECT_EQ(outra.ordemCampos(),
+              (QStringList{kSelecionado, QStringLiteral("TOTAL_PESO"), QStringLiteral("SEQUENCIAL_PEDIDO"),
+                           QStringLiteral("CIDADE"), QStringLiteral("DATA_EMISSAO")}));
+
+    outra.restauraColunasPadrao();
+    EXPECT_EQ(outra.larguraExibida(cidade), colunasPedidos().at(cidade).largura);
+    EXPECT_EQ(outra.ordemCampos(), padrao);
+    EXPECT_FALSE(relida.contains(QStringLiteral("usuario/cxGridPendentes/larguras")));
+}
+
+struct CasoDica {
+    const char *situacao;
+    const char *dica;
+};
+
+TEST_F(GradePedidos, DicaDaLinhaDizOQueACorSignifica) {
+    grade.defineCorLinha([](const ModeloGrade &modelo, int registro) {
+        CoresLinha cores;
+        if (modelo.valor(registro, modelo.indiceCampo(QStringLiteral("SITUACAO"))).toString() ==
+            QLatin1String("C"))
+            cores.dica = QStringLiteral("Vermelho: pedido cancelado.");
+        return cores;
+    });
+    const CasoDica casos[] = {{"C", "Vermelho: pedido cancelado."}, {"A", ""}};
+    for (const CasoDica &caso : casos) {
+        grade.defineValor(0, QStringLiteral("SITUACAO"), QString::fromLatin1(caso.situacao));
+        const QModelIndex celula =
+            grade.visao()->model()->index(0, grade.indiceCampo(QStringLiteral("CIDADE")));
+        EXPECT_EQ(celula.data(Qt::ToolTipRole).toString(), QString::fromUtf8(caso.dica)) << caso.situacao;
+    }
+}
+
 TEST(GradeGrande, MarcarVinteMilLinhasFiltradasEmitUmaUnicaAlteracao) {
     GradeDados grade;
-    grade.defineColunas({ColunaGrade::marcacaoSelecionado(), ColunaGrade::numero(QStringLiteral("N"), QStringLiteral("N")),
+    grade.defineColunas({ColunaGrade::marcacaoSelecionado(),
+                         ColunaGrade::numero(QStringLiteral("N"), QStringLiteral("N")),
                          ColunaGrade::texto(QStringLiteral("PAR"), QStringLiteral("Par"))});
     QList<QVariantList> linhas;
     for (int i = 0; i < 20000; ++i)
@@ -356,17 +496,26 @@ TEST(GradeGrande, MarcarVinteMilLinhasFiltradasEmitUmaUnicaAlteracao) {
 class GradeDaConsulta : public TesteComBase {};
 
 TEST_P(GradeDaConsulta, CarregaLinhasComColunasNaoDeclaradasOcultasEDatasConvertidas) {
-    executa(QStringLiteral("INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) VALUES (:C, :R, :CI)"),
-            {{QStringLiteral(":C"), 2}, {QStringLiteral(":R"), QStringLiteral("Distribuidora Ágil")}, {QStringLiteral(":CI"), QStringLiteral("Santos")}});
-    executa(QStringLiteral("INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) VALUES (:C, :R, :CI)"),
-            {{QStringLiteral(":C"), 1}, {QStringLiteral(":R"), QStringLiteral("Comércio Beta")}, {QStringLiteral(":CI"), QStringLiteral("Campinas")}});
+    executa(QStringLiteral(
+                "INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) VALUES (:C, :R, :CI)"),
+            {{QStringLiteral(":C"), 2},
+             {QStringLiteral(":R"), QStringLiteral("Distribuidora Ágil")},
+             {QStringLiteral(":CI"), QStringLiteral("Santos")}});
+    executa(QStringLiteral(
+                "INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) VALUES (:C, :R, :CI)"),
+            {{QStringLiteral(":C"), 1},
+             {QStringLiteral(":R"), QStringLiteral("Comércio Beta")},
+             {QStringLiteral(":CI"), QStringLiteral("Campinas")}});
     GradeDados grade;
-    grade.defineColunas({ColunaGrade::marcacaoSelecionado(), ColunaGrade::numero(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Código")),
+    grade.defineColunas({ColunaGrade::marcacaoSelecionado(),
+                         ColunaGrade::numero(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Código")),
                          ColunaGrade::texto(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social")),
                          ColunaGrade::data(QStringLiteral("HOJE"), QStringLiteral("Hoje"))});
-    Consulta consulta(banco(), QStringLiteral("SELECT 0 SELECIONADO, CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, %1 HOJE "
-                                              "FROM ZERIX_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (1, 2) ORDER BY CODIGO_EMPRESA")
-                                   .arg(banco().dialeto().dataHoraServidor()));
+    Consulta consulta(
+        banco(),
+        QStringLiteral("SELECT 0 SELECIONADO, CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, %1 HOJE "
+                       "FROM ZERIX_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (1, 2) ORDER BY CODIGO_EMPRESA")
+            .arg(banco().dialeto().dataHoraServidor()));
     consulta.executa();
     grade.carrega(consulta);
 
@@ -384,7 +533,9 @@ TEST_P(GradeDaConsulta, CarregaLinhasComColunasNaoDeclaradasOcultasEDatasConvert
 
     grade.marcaLinhasExibidas(ModoMarcacao::Marcar);
     EXPECT_EQ(grade.valor(0, kSelecionado).toInt(), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (1, 2)")).toInt(), 2)
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (1, 2)"))
+                  .toInt(),
+              2)
         << "marcar não toca a base";
 }
 

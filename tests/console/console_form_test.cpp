@@ -2,14 +2,16 @@
 // layout and their rules when the company changes, "&Localizar" on the tab in front, the tick
 // buttons on the rows the grid shows, the masks and colours of the lists, export and print, the
 // progress panel, and a database error that leaves the list closed and reaches the error dialog.
+#include "console/ColunasConsole.h"
 #include "console/ConsultasPedidos.h"
+#include "console/GeracaoRemessa.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
+#include "host/SessaoHost.h"
 #include "platform/grade/GradeDados.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "plugin/Biblioteca.h"
 #include "plugin/U_Datamodule_Library.h"
 #include "plugin/U_Rotinas.h"
-#include "host/SessaoHost.h"
 #include "tests/comum/BaseTeste.h"
 #include "tests/console/DadosTestePedidos.h"
 
@@ -17,13 +19,18 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QProgressBar>
+#include <QSettings>
 #include <QTabWidget>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -31,14 +38,27 @@ namespace {
 
 using namespace periodo_teste;
 
+// The scripted interaction, on a screen or not: only a console on a screen keeps preferences.
+class InteracaoTeste : public InteracaoRoteirizada {
+public:
+    bool tela = false;
+    bool temTela() const override { return tela; }
+};
+
 class ConsoleTeste : public TesteComBase {
 protected:
     void SetUp() override {
         TesteComBase::SetUp();
         IniciaBiblioteca(QString());
         conexao_ = banco().nomeConexao().toUtf8();
-        sessao_ = ZerixSessao{ZERIX_SESSAO_VERSAO, conexao_.constData(), static_cast<int>(banco().dialeto().tipo()),
-                              &interacao_, "", 0, nullptr, 0};
+        sessao_ = ZerixSessao{ZERIX_SESSAO_VERSAO,
+                              conexao_.constData(),
+                              static_cast<int>(banco().dialeto().tipo()),
+                              &interacao_,
+                              "",
+                              0,
+                              nullptr,
+                              0};
         BibliotecaDBSync(&sessao_);
         dados_ = std::make_unique<DadosTestePedidos>(banco());
         dados_->cadastros();
@@ -51,7 +71,7 @@ protected:
     }
 
     // A hidden console opened for the session's company, as showing it would.
-    TF_IntegracaoPedidosRoteirizacao& abreConsole(int empresa = 1) {
+    TF_IntegracaoPedidosRoteirizacao &abreConsole(int empresa = 1) {
         SetEmpresa(banco(), empresa);
         console_ = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(nullptr, *DataModule_Library);
         console_->FormShow();
@@ -60,7 +80,7 @@ protected:
         return *console_;
     }
 
-    void localiza(QWidget* aba) {
+    void localiza(QWidget *aba) {
         console_->pgPedidos->setCurrentWidget(aba);
         console_->B_Localizar->click();
     }
@@ -75,7 +95,7 @@ protected:
         }
     }
 
-    static QList<int> marcados(const GradeDados& grade) {
+    static QList<int> marcados(const GradeDados &grade) {
         QList<int> pedidos;
         for (int r = 0; r < grade.quantidadeRegistros(); ++r)
             if (grade.valor(r, "SELECIONADO").toInt() == 1)
@@ -83,17 +103,17 @@ protected:
         return pedidos;
     }
 
-    bool naBarra(QWidget* controle) const {
-        for (QAction* acao : console_->ToolBar1->actions())
+    bool naBarra(QWidget *controle) const {
+        for (QAction *acao : console_->ToolBar1->actions())
             if (console_->ToolBar1->widgetForAction(acao) == controle)
                 return acao->isVisible();
         return false;
     }
 
-    static bool abaVisivel(QTabWidget* abas, QWidget* aba) { return abas->isTabVisible(abas->indexOf(aba)); }
+    static bool abaVisivel(QTabWidget *abas, QWidget *aba) { return abas->isTabVisible(abas->indexOf(aba)); }
 
-    DadosTestePedidos& dados() { return *dados_; }
-    InteracaoRoteirizada interacao_;
+    DadosTestePedidos &dados() { return *dados_; }
+    InteracaoTeste interacao_;
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> console_;
 
 private:
@@ -105,8 +125,8 @@ private:
 struct CasoLayout {
     int layout; // 0: the company has no sales parameters
     QString titulo;
-    bool retorno;       // "Processar Retorno" and "Roteirizados"
-    bool cargaInicial;  // "Carga Inicial"
+    bool retorno;                      // "Processar Retorno" and "Roteirizados"
+    bool cargaInicial;                 // "Carga Inicial"
     bool produtos, veiculos, clientes; // sub-tabs after the console opened
     QString gerar;
 };
@@ -121,14 +141,15 @@ TEST_P(ConsoleTeste, CaptionButtonsAndTabsFollowTheLayoutOfTheCompanyOpenedWith)
         {7, "Integração Roteirização", false, false, true, true, true, "&Gerar"},
         {0, "Integração Roteirização", false, false, true, true, true, "&Gerar"},
     };
-    for (const CasoLayout& caso : casos) {
+    for (const CasoLayout &caso : casos) {
         SCOPED_TRACE(caso.layout);
         const int empresa = 10 + caso.layout;
         if (caso.layout == 0)
-            executa("INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (10, 'Sem Parametros')");
+            executa(
+                "INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (10, 'Sem Parametros')");
         else
             dados().empresa(empresa, QStringLiteral("Layout %1").arg(caso.layout), caso.layout, "E", "L");
-        TF_IntegracaoPedidosRoteirizacao& c = abreConsole(empresa);
+        TF_IntegracaoPedidosRoteirizacao &c = abreConsole(empresa);
         EXPECT_EQ(c.empresaSelecionada(), empresa);
         EXPECT_EQ(c.windowTitle(), caso.titulo);
         EXPECT_EQ(naBarra(c.B_ProcessarRetorno), caso.retorno);
@@ -149,7 +170,7 @@ TEST_P(ConsoleTeste, CaptionButtonsAndTabsFollowTheLayoutOfTheCompanyOpenedWith)
 
 TEST_P(ConsoleTeste, ChangingTheCompanyMovesTheVisibilityButKeepsCaptionAndRavexChanges) {
     dados().empresa(4, "Ravex", 4, "E", "L");
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole(2); // layout 1
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole(2); // layout 1
     ASSERT_EQ(c.windowTitle(), "Integração Pedidos Roteirizador");
     EXPECT_FALSE(naBarra(c.B_ProcessarRetorno));
 
@@ -172,7 +193,7 @@ TEST_P(ConsoleTeste, ChangingTheCompanyMovesTheVisibilityButKeepsCaptionAndRavex
 
 TEST_P(ConsoleTeste, RoadnetShowsProductsAndCustomersButHidesVehiclesWhenCargaInicialIsEntered) {
     dados().empresa(5, "Roadnet", 5, "E", "L");
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole(1); // layout 3: every sub-tab
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole(1); // layout 3: every sub-tab
     ASSERT_TRUE(c.selecionaEmpresa(5));
     EXPECT_TRUE(abaVisivel(c.pgCargaInicial, c.tbVeiculos)); // not entered yet
     c.pgPrincipal->setCurrentWidget(c.tbCargaInicial);
@@ -187,7 +208,8 @@ TEST_P(ConsoleTeste, RoadnetShowsProductsAndCustomersButHidesVehiclesWhenCargaIn
 
 TEST_P(ConsoleTeste, OpeningPeriodIsTheLast30DaysOfTheServerAndTheSelectorHoldsPermittedCompanies) {
     dados().empresa(7, QStringLiteral("Sétima"), 3, "E", "L");
-    const QString usuario = valor(QStringLiteral("SELECT %1 FROM DUAL").arg(banco().dialeto().usuario())).toString();
+    const QString usuario =
+        valor(QStringLiteral("SELECT %1 FROM DUAL").arg(banco().dialeto().usuario())).toString();
     executa("INSERT INTO ZERIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)", {{":U", usuario}});
     executa("INSERT INTO ZERIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:U, 7)", {{":U", usuario}});
     SetEmpresa(banco(), 7);
@@ -221,7 +243,7 @@ TEST_P(ConsoleTeste, LocalizarOpensOnlyTheListOfTheTabInFrontWithMasksAndFooter)
     dados().pedido(enviado);
     dados().integracao(2, "E", "PED01.txt");
 
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
     localiza(c.tabPedidoPendente);
     EXPECT_TRUE(c.listaAberta(ListaPedidos::Pendentes));
     EXPECT_FALSE(c.listaAberta(ListaPedidos::Enviados));
@@ -252,28 +274,33 @@ TEST_P(ConsoleTeste, LocalizarOpensOnlyTheListOfTheTabInFrontWithMasksAndFooter)
 }
 
 TEST_P(ConsoleTeste, GridsShowTheirColumnsWithHiddenValuesForTheActions) {
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
-    const auto titulos = [](const GradeDados& grade) {
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
+    const auto titulos = [](const GradeDados &grade) {
         QStringList lista;
         for (const int coluna : grade.colunasVisiveis())
-            lista.append(grade.colunas().at(coluna).marcacao ? QStringLiteral("[tick]") : grade.colunas().at(coluna).titulo);
+            lista.append(grade.colunas().at(coluna).marcacao ? QStringLiteral("[tick]")
+                                                             : grade.colunas().at(coluna).titulo);
         return lista;
     };
-    const QStringList comuns{"Bairro", "Cidade", "Vendedor", "Setor Entrega", "Emissão", "Entrega", "Peso", "Volumes"};
+    const QStringList comuns{"Bairro",  "Cidade",  "Vendedor", "Setor Entrega",
+                             "Emissão", "Entrega", "Peso",     "Volumes"};
     EXPECT_EQ(titulos(*c.cxGridPendentes),
-              QStringList({"[tick]", "Pedido", "Romaneio", "Razão Social", "Nome Fantasia"}) + comuns + QStringList{"Região Venda"});
+              QStringList({"[tick]", "Pedido", "Romaneio", "Razão Social", "Nome Fantasia"}) + comuns +
+                  QStringList{"Região Venda"});
     EXPECT_EQ(titulos(*c.cxGridInconsistentes),
-              QStringList({"Pedido", "Romaneio", "Motivo", "Razão Social", "Nome Fantasia"}) + comuns + QStringList{"Região Venda"});
-    EXPECT_EQ(titulos(*c.cxGridEnviados),
-              QStringList({"[tick]", "Pedido", "Cliente", "Nome Fantasia"}) + comuns + QStringList{"Arquivo"});
+              QStringList({"Pedido", "Romaneio", "Motivo", "Razão Social", "Nome Fantasia"}) + comuns +
+                  QStringList{"Região Venda"});
+    EXPECT_EQ(titulos(*c.cxGridEnviados), QStringList({"[tick]", "Pedido", "Cliente", "Nome Fantasia"}) +
+                                              comuns + QStringList{"Arquivo"});
 
     PedidoTeste p;
     p.sequencial = 1;
     dados().pedido(p);
     localiza(c.tabPedidoPendente);
-    for (const char* campo : {"PEDIDO_INATIVO", "CODIGO_CLIENTE", "ENDERECO", "UF", "CEP", "TELEFONE", "FAX", "ESTADO", "SITUACAO",
-                              "ID_ENTRADA", "NUMERO", "VALOR_TOTAL", "TEMPO_SERVICO", "OBSERVACAO_PEDIDO",
-                              "SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE", "CGC", "CONSULTA_SEFAZ"}) {
+    for (const char *campo :
+         {"PEDIDO_INATIVO", "CODIGO_CLIENTE", "ENDERECO", "UF", "CEP", "TELEFONE", "FAX", "ESTADO",
+          "SITUACAO", "ID_ENTRADA", "NUMERO", "VALOR_TOTAL", "TEMPO_SERVICO", "OBSERVACAO_PEDIDO",
+          "SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE", "CGC", "CONSULTA_SEFAZ"}) {
         SCOPED_TRACE(campo);
         ASSERT_GE(c.cxGridPendentes->indiceCampo(campo), 0);
         EXPECT_FALSE(c.cxGridPendentes->coluna(campo).visivel);
@@ -284,13 +311,13 @@ TEST_P(ConsoleTeste, GridsShowTheirColumnsWithHiddenValuesForTheActions) {
 // The three buttons act on the rows the grid shows: a filter keeps the others as they were.
 TEST_P(ConsoleTeste, TickButtonsActOnlyOnTheRowsTheFilterShows) {
     pedidosProntos(10); // odd orders in São Paulo, even ones in Belo Horizonte
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
     localiza(c.tabPedidoPendente);
-    GradeDados& grade = *c.cxGridPendentes;
+    GradeDados &grade = *c.cxGridPendentes;
     ASSERT_EQ(grade.quantidadeRegistros(), 10);
 
-    grade.defineValor(0, "SELECIONADO", 1);  // order 1 (São Paulo)
-    grade.defineValor(1, "SELECIONADO", 1);  // order 2 (Belo Horizonte)
+    grade.defineValor(0, "SELECIONADO", 1); // order 1 (São Paulo)
+    grade.defineValor(1, "SELECIONADO", 1); // order 2 (Belo Horizonte)
     grade.defineFiltro("CIDADE", "belo");
     ASSERT_EQ(grade.linhasExibidas().size(), 5);
 
@@ -310,9 +337,9 @@ TEST_P(ConsoleTeste, SentGridTickButtonsToo) {
     pedidosProntos(4);
     for (int i = 1; i <= 4; ++i)
         dados().integracao(i, "E");
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
     localiza(c.tabPedidoEnviado);
-    GradeDados& grade = *c.cxGridEnviados;
+    GradeDados &grade = *c.cxGridEnviados;
     ASSERT_EQ(grade.quantidadeRegistros(), 4);
     grade.defineFiltro("SEQUENCIAL_PEDIDO", "3");
     c.b_SelecionarTodosEnviados->click();
@@ -325,7 +352,7 @@ TEST_P(ConsoleTeste, SentGridTickButtonsToo) {
 }
 
 TEST_P(ConsoleTeste, RowsOfCancelledOrRoutedOrdersAreRed) {
-    for (const auto& [numero, situacao] : {std::pair{1, "L"}, std::pair{2, "C"}, std::pair{3, "R"}}) {
+    for (const auto &[numero, situacao] : {std::pair{1, "L"}, std::pair{2, "C"}, std::pair{3, "R"}}) {
         PedidoTeste p;
         p.sequencial = numero;
         p.situacao = QString::fromLatin1(situacao);
@@ -335,12 +362,13 @@ TEST_P(ConsoleTeste, RowsOfCancelledOrRoutedOrdersAreRed) {
     PedidoTeste pendente;
     pendente.sequencial = 4;
     dados().pedido(pendente);
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
     localiza(c.tabPedidoEnviado);
     localiza(c.tabPedidoPendente);
-    const auto cor = [](const GradeDados& grade, int registro) {
-        const ModeloGrade& modelo = grade.modelo();
-        return modelo.data(modelo.index(registro, modelo.indiceCampo("RAZAO_SOCIAL")), Qt::ForegroundRole).value<QColor>();
+    const auto cor = [](const GradeDados &grade, int registro) {
+        const ModeloGrade &modelo = grade.modelo();
+        return modelo.data(modelo.index(registro, modelo.indiceCampo("RAZAO_SOCIAL")), Qt::ForegroundRole)
+            .value<QColor>();
     };
     EXPECT_EQ(cor(*c.cxGridEnviados, 0), QColor(Qt::black));
     EXPECT_EQ(cor(*c.cxGridEnviados, 1), QColor(Qt::red));
@@ -385,7 +413,7 @@ TEST_P(ConsoleTeste, CustomersPeriodCaptionIsSpelledFaturamento) {
 
 TEST_P(ConsoleTeste, DatabaseErrorLeavesTheListClosedAndGoesToTheErrorDialog) {
     pedidosProntos(2);
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
     localiza(c.tabPedidoPendente);
     ASSERT_EQ(c.cxGridPendentes->quantidadeRegistros(), 2);
 
@@ -407,7 +435,7 @@ TEST_P(ConsoleTeste, DatabaseErrorLeavesTheListClosedAndGoesToTheErrorDialog) {
 
 TEST_P(ConsoleTeste, ExcelButtonsExportTheGridOnlyWhenTheListHasRows) {
     QTemporaryDir pasta;
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
     localiza(c.tabPedidoPendente);
     c.btnExportaExcel->click();
     EXPECT_TRUE(interacao_.dialogos().isEmpty()); // empty list: nothing happens
@@ -431,11 +459,12 @@ TEST_P(ConsoleTeste, ExcelButtonsExportTheGridOnlyWhenTheListHasRows) {
 }
 
 TEST_P(ConsoleTeste, PrintPreviewOfTheInconsistentListOrAWarningWhenNothingShows) {
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
     localiza(c.tabPedidosInconsistente);
     c.SpeedButton3->click();
-    EXPECT_EQ(interacao_.textos(), QStringList{"ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"});
-    EXPECT_EQ(c.findChild<QPrintPreviewDialog*>(), nullptr);
+    EXPECT_EQ(interacao_.textos(),
+              QStringList{"ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"});
+    EXPECT_EQ(c.findChild<QPrintPreviewDialog *>(), nullptr);
 
     PedidoTeste bloqueado;
     bloqueado.sequencial = 1;
@@ -445,7 +474,7 @@ TEST_P(ConsoleTeste, PrintPreviewOfTheInconsistentListOrAWarningWhenNothingShows
     interacao_.limpa();
     c.SpeedButton3->click();
     EXPECT_TRUE(interacao_.mensagens().isEmpty());
-    QPrintPreviewDialog* previa = c.findChild<QPrintPreviewDialog*>();
+    QPrintPreviewDialog *previa = c.findChild<QPrintPreviewDialog *>();
     ASSERT_NE(previa, nullptr);
     EXPECT_FALSE(previa->isModal());
     EXPECT_TRUE(previa->windowState() & Qt::WindowMaximized);
@@ -453,8 +482,8 @@ TEST_P(ConsoleTeste, PrintPreviewOfTheInconsistentListOrAWarningWhenNothingShows
 }
 
 TEST_P(ConsoleTeste, ProgressPanelShowsMovesAndHides) {
-    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
-    Progresso& progresso = c;
+    TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
+    Progresso &progresso = c;
     progresso.inicia(200, "Gerando Arquivo PED.txt...");
     EXPECT_TRUE(c.pnlProgressBar->isVisibleTo(&c));
     EXPECT_EQ(c.cxProgressBar->maximum(), 200);
@@ -468,6 +497,132 @@ TEST_P(ConsoleTeste, ProgressPanelShowsMovesAndHides) {
     progresso.termina();
     EXPECT_FALSE(c.pnlProgressBar->isVisibleTo(&c));
     EXPECT_TRUE(c.cxLblProgressBar->text().isEmpty());
+}
+
+TEST_P(ConsoleTeste, TickedSummaryFollowsTheTicksAndTheGenerateQuestionRepeatsIt) {
+    pedidosProntos(3);
+    TF_IntegracaoPedidosRoteirizacao &console = abreConsole();
+    localiza(console.tabPedidoPendente);
+    GradeDados &grade = *console.cxGridPendentes;
+    const QLabel *resumo = grade.findChild<QLabel *>(QStringLiteral("linhaResumo"));
+    ASSERT_NE(resumo, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resumo->text(), QStringLiteral("Total: Pedidos: 3   Peso: 3,00   Volumes: 3   |   "
+                                             "Marcados: 0 pedidos, peso 0,00, 0 volumes, valor R$ 0,00"));
+    grade.defineValor(0, QStringLiteral("SELECIONADO"), 1);
+    grade.defineValor(2, QStringLiteral("SELECIONADO"), 1);
+    QCoreApplication::processEvents();
+    const QString marcados = QStringLiteral("Marcados: 2 pedidos, peso 2,00, 2 volumes, valor R$ 20,00");
+    EXPECT_TRUE(resumo->text().endsWith(marcados)) << resumo->text().toStdString();
+    // Ticks hidden by a filter still go out with the generation, and still count.
+    grade.defineFiltro(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("2"));
+    EXPECT_EQ(textoResumoMarcados(resumoMarcados(grade)), marcados);
+
+    interacao_.limpa();
+    console.B_Gerar->click(); // answered No
+    ASSERT_FALSE(interacao_.mensagens().isEmpty());
+    EXPECT_EQ(interacao_.mensagens().first().texto, kPerguntaGeracaoPendentes + QLatin1Char('\n') + marcados);
+}
+
+TEST_P(ConsoleTeste, RedRowsAreExplainedByALegendAndATooltip) {
+    PedidoTeste enviado;
+    enviado.sequencial = 1;
+    enviado.situacao = QStringLiteral("R");
+    dados().pedido(enviado);
+    dados().integracao(1, "E", "REMESSA_PEDIDO_01.txt");
+    TF_IntegracaoPedidosRoteirizacao &console = abreConsole();
+    EXPECT_EQ(console.findChild<QLabel *>(QStringLiteral("lblLegendaPendentes"))->text(),
+              QStringLiteral("Em vermelho: pedido cancelado."));
+    EXPECT_EQ(console.findChild<QLabel *>(QStringLiteral("lblLegendaEnviados"))->text(),
+              QStringLiteral("Em vermelho: pedido cancelado ou reprovado."));
+    localiza(console.tabPedidoEnviado);
+    const QAbstractItemModel *modelo = console.cxGridEnviados->visao()->model();
+    ASSERT_EQ(modelo->rowCount(), 1);
+    EXPECT_EQ(modelo->index(0, console.cxGridEnviados->indiceCampo(QStringLiteral("CIDADE")))
+                  .data(Qt::ToolTipRole)
+                  .toString(),
+              QStringLiteral("Em vermelho: pedido cancelado ou reprovado."));
+}
+
+// At 1366 x 768 the columns an analyst decides by (weight, volumes, region) were off screen.
+TEST_P(ConsoleTeste, EveryColumnOfTheOrderListsFitsALaptopScreen) {
+    TF_IntegracaoPedidosRoteirizacao &console = abreConsole();
+    console.setWindowState(Qt::WindowNoState);
+    console.resize(1366, 768);
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+    for (QWidget *aba :
+         {console.tabPedidoPendente, console.tabPedidosInconsistente, console.tabPedidoEnviado}) {
+        console.pgPedidos->setCurrentWidget(aba);
+        QCoreApplication::processEvents();
+        GradeDados *grade = aba->findChild<GradeDados *>();
+        ASSERT_NE(grade, nullptr);
+        const QHeaderView *cabecalho = grade->visao()->horizontalHeader();
+        const int ultima = grade->colunasVisiveis().constLast();
+        EXPECT_LE(cabecalho->sectionViewportPosition(ultima) + cabecalho->sectionSize(ultima),
+                  grade->visao()->viewport()->width())
+            << grade->objectName().toStdString() << " em " << grade->visao()->viewport()->width() << " px";
+    }
+}
+
+TEST_P(ConsoleTeste, DateTypedAfterAClickOrOverTheWholeTextAndEnterRunsLocalizar) {
+    pedidosProntos(1);
+    TF_IntegracaoPedidosRoteirizacao &console = abreConsole();
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+    QDateEdit *inicio = console.edtDataInicial;
+    // A click on the year, then the digits of a whole date.
+    QTest::mouseClick(inicio, Qt::LeftButton, {}, QPoint(inicio->width() / 2, inicio->height() / 2));
+    QTest::keyClicks(inicio, QStringLiteral("01022025"));
+    EXPECT_EQ(inicio->date(), QDate(2025, 2, 1));
+    // The whole text selected, then a date with its slashes.
+    QDateEdit *fim = console.edtDataFinal;
+    fim->setFocus();
+    fim->selectAll();
+    QTest::keyClicks(fim, QStringLiteral("31/03/2025"));
+    EXPECT_EQ(fim->date(), QDate(2025, 3, 31));
+
+    EXPECT_FALSE(console.listaAberta(ListaPedidos::Pendentes));
+    QTest::keyClick(fim, Qt::Key_Return);
+    EXPECT_TRUE(console.listaAberta(ListaPedidos::Pendentes));
+    EXPECT_EQ(console.cxGridPendentes->quantidadeRegistros(), 1);
+    EXPECT_TRUE(fim->hasFocus()) << "Enter in the period runs Localizar instead of moving on";
+}
+
+TEST_P(ConsoleTeste, OnAScreenTheLastCompanyPeriodAndColumnWidthsComeBack) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta.path());
+    interacao_.tela = true;
+    {
+        TF_IntegracaoPedidosRoteirizacao &console = abreConsole(1);
+        ASSERT_TRUE(console.selecionaEmpresa(2));
+        console.edtDataInicial->setDate(QDate(2025, 2, 3));
+        console.edtDataFinal->setDate(QDate(2025, 2, 28));
+        console.B_Localizar->click();
+        const int cidade = console.cxGridPendentes->indiceCampo(QStringLiteral("CIDADE"));
+        console.cxGridPendentes->visao()->horizontalHeader()->resizeSection(cidade, 222);
+        console_.reset();
+    }
+    SetEmpresa(banco(), 1);
+    console_ = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(nullptr, *DataModule_Library);
+    console_->FormShow();
+    EXPECT_EQ(console_->empresaSelecionada(), 2);
+    EXPECT_EQ(console_->dataInicial(), QDate(2025, 2, 3));
+    EXPECT_EQ(console_->dataFinal(), QDate(2025, 2, 28));
+    EXPECT_EQ(console_->windowTitle(), QStringLiteral("Integração Pedidos Roteirizador"))
+        << "the layout of company 2";
+    EXPECT_EQ(console_->cxGridPendentes->larguraExibida(
+                  console_->cxGridPendentes->indiceCampo(QStringLiteral("CIDADE"))),
+              222);
+
+    // Without a screen (the batch commands) nothing is remembered nor given back.
+    console_.reset();
+    interacao_.tela = false;
+    SetEmpresa(banco(), 1);
+    console_ = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(nullptr, *DataModule_Library);
+    console_->FormShow();
+    EXPECT_EQ(console_->empresaSelecionada(), 1);
 }
 
 ZERIX_EM_TODOS_OS_BANCOS(ConsoleTeste);

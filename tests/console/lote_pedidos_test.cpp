@@ -3,12 +3,14 @@
 #include "tests/comum/BaseTeste.h"
 #include "tests/console/DadosTestePedidos.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -28,7 +30,7 @@ protected:
         dados_->cadastros();
     }
 
-    Resultado zerix(const QStringList& comando) {
+    Resultado zerix(const QStringList &comando) {
         QStringList argumentos = base().endereco().postgres()
                                      ? QStringList{"--pg", base().endereco().conexaoPostgres}
                                      : QStringList{"--base", base().endereco().pastaSqlite};
@@ -37,12 +39,15 @@ protected:
         processo.start(qEnvironmentVariable("ZERIX_BINARIOS") + "/bin/zerix", argumentos);
         processo.waitForFinished(120000);
         return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
-                QString::fromUtf8(processo.readAllStandardOutput()), QString::fromUtf8(processo.readAllStandardError())};
+                QString::fromUtf8(processo.readAllStandardOutput()),
+                QString::fromUtf8(processo.readAllStandardError())};
     }
 
-    static QStringList periodo() { return {"--de", kInicio.toString("dd/MM/yyyy"), "--ate", kFim.toString("dd/MM/yyyy")}; }
+    static QStringList periodo() {
+        return {"--de", kInicio.toString("dd/MM/yyyy"), "--ate", kFim.toString("dd/MM/yyyy")};
+    }
 
-    DadosTestePedidos& dados() { return *dados_; }
+    DadosTestePedidos &dados() { return *dados_; }
 
 private:
     std::unique_ptr<DadosTestePedidos> dados_;
@@ -74,13 +79,47 @@ TEST_P(LotePedidosTeste, JsonHoldsEveryColumnWithNumbersAsNumbersAndIsoDates) {
     const QJsonArray linhas = documento.array();
     ASSERT_EQ(linhas.size(), 2);
     const QJsonObject primeiro = linhas.at(0).toObject();
-    for (const char* coluna : {"SELECIONADO", "SEQUENCIAL_PEDIDO", "PEDIDO_INATIVO", "SITUACAO", "SITUACAO_SINTEGRA", "DATA_EMISSAO",
-                               "DATA_ENTREGA", "OBSERVACAO_PEDIDO", "TEMPO_SERVICO", "TOTAL_QTDE", "TOTAL_PESO", "VALOR_TOTAL",
-                               "CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF",
-                               "ESTADO", "CEP", "TELEFONE", "FAX", "ID_ENTRADA", "SEQUENCIAL_REGIAO_VENDA", "NOME",
-                               "SEQUENCIAL_ROMANEIO", "REPRESENTANTE", "CGC", "CODIGO_EMPRESA", "TIPO_PESSOA",
-                               "INSCRICAO_ESTADUAL", "E_MAIL", "CONTATO", "ID_INTEGRACAO_RAVEX", "CODIGO_REPRESENTANTE",
-                               "CONSULTA_SEFAZ", "DESCRICAO_TIPO_CLIENTE", "ID_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA"})
+    for (const char *coluna : {"SELECIONADO",
+                               "SEQUENCIAL_PEDIDO",
+                               "PEDIDO_INATIVO",
+                               "SITUACAO",
+                               "SITUACAO_SINTEGRA",
+                               "DATA_EMISSAO",
+                               "DATA_ENTREGA",
+                               "OBSERVACAO_PEDIDO",
+                               "TEMPO_SERVICO",
+                               "TOTAL_QTDE",
+                               "TOTAL_PESO",
+                               "VALOR_TOTAL",
+                               "CODIGO_CLIENTE",
+                               "RAZAO_SOCIAL",
+                               "NOME_FANTAZIA",
+                               "ENDERECO",
+                               "NUMERO",
+                               "BAIRRO",
+                               "CIDADE",
+                               "UF",
+                               "ESTADO",
+                               "CEP",
+                               "TELEFONE",
+                               "FAX",
+                               "ID_ENTRADA",
+                               "SEQUENCIAL_REGIAO_VENDA",
+                               "NOME",
+                               "SEQUENCIAL_ROMANEIO",
+                               "REPRESENTANTE",
+                               "CGC",
+                               "CODIGO_EMPRESA",
+                               "TIPO_PESSOA",
+                               "INSCRICAO_ESTADUAL",
+                               "E_MAIL",
+                               "CONTATO",
+                               "ID_INTEGRACAO_RAVEX",
+                               "CODIGO_REPRESENTANTE",
+                               "CONSULTA_SEFAZ",
+                               "DESCRICAO_TIPO_CLIENTE",
+                               "ID_SETOR_ENTREGA",
+                               "DESCRICAO_SETOR_ENTREGA"})
         EXPECT_TRUE(primeiro.contains(coluna)) << coluna;
     EXPECT_EQ(primeiro.value("SEQUENCIAL_PEDIDO").toInt(), 41);
     EXPECT_TRUE(primeiro.value("SEQUENCIAL_PEDIDO").isDouble());
@@ -110,8 +149,9 @@ TEST_P(LotePedidosTeste, TextTableShowsTheGridsVisibleColumnsMasksAndFooter) {
     ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
     const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 3) << r.saida.toStdString();
-    for (const char* titulo : {"Pedido", "Romaneio", "Razão Social", "Nome Fantasia", "Bairro", "Cidade", "Vendedor",
-                               "Setor Entrega", "Emissão", "Entrega", "Peso", "Volumes", "Região Venda"})
+    for (const char *titulo :
+         {"Pedido", "Romaneio", "Razão Social", "Nome Fantasia", "Bairro", "Cidade", "Vendedor",
+          "Setor Entrega", "Emissão", "Entrega", "Peso", "Volumes", "Região Venda"})
         EXPECT_TRUE(linhas[0].contains(QString::fromUtf8(titulo))) << titulo;
     EXPECT_FALSE(linhas[0].contains("CEP"));
     EXPECT_TRUE(linhas[1].startsWith("[ ]"));
@@ -157,15 +197,17 @@ TEST_P(LotePedidosTeste, FailuresExitOneWithTheErrorDialogsText) {
     ASSERT_TRUE(renomeia.exec(QStringLiteral("ALTER TABLE ZERIX_MAT.ESTADO RENAME TO ESTADO_AUSENTE")))
         << renomeia.lastError().text().toStdString();
 
+    // Under --json the standard output holds JSON only: the message goes to the error output.
     const Resultado divisao = zerix(QStringList{"pedidos", "--json"} + periodo());
     EXPECT_EQ(divisao.codigo, 1);
-    EXPECT_TRUE(divisao.saida.contains(QStringLiteral("ERRO: "))) << divisao.saida.toStdString();
-    EXPECT_TRUE(divisao.saida.contains(QStringLiteral("estado"), Qt::CaseInsensitive)) << divisao.saida.toStdString();
-    EXPECT_FALSE(divisao.saida.contains("["));
+    EXPECT_TRUE(divisao.erros.contains(QStringLiteral("ERRO: "))) << divisao.erros.toStdString();
+    EXPECT_TRUE(divisao.erros.contains(QStringLiteral("estado"), Qt::CaseInsensitive)) << divisao.erros.toStdString();
+    EXPECT_TRUE(divisao.saida.isEmpty()) << divisao.saida.toStdString();
 
     const Resultado semEmpresa = zerix(QStringList{"pedidos", "--empresa", "9"} + periodo());
     EXPECT_EQ(semEmpresa.codigo, 1);
-    EXPECT_TRUE(semEmpresa.saida.contains("ERRO: A empresa 9 não existe ou o usuário não tem permissão para ela."))
+    EXPECT_TRUE(
+        semEmpresa.saida.contains("ERRO: A empresa 9 não existe ou o usuário não tem permissão para ela."))
         << semEmpresa.saida.toStdString();
 }
 
@@ -182,16 +224,110 @@ TEST_P(LotePedidosTeste, WrongUsageExitsTwoWithAPortugueseMessage) {
         {{"pedidos", "--de", "01/03/2025", "--ate"}, "Data inválida em --ate"},
         {{"pedidos", "--de", "01/03/2025", "--ate", "31/03/2025", "--lista", "todos"},
          "--lista espera pendentes, enviados ou inconsistentes."},
-        {{"pedidos", "--de", "01/03/2025", "--ate", "31/03/2025", "--csv"}, "Opção desconhecida de pedidos: --csv"},
-        {{"pedidos", "--empresa", "x", "--de", "01/03/2025", "--ate", "31/03/2025"}, "--empresa espera o código"},
+        {{"pedidos", "--de", "01/03/2025", "--ate", "31/03/2025", "--csv"},
+         "Opção desconhecida de pedidos: --csv"},
+        {{"pedidos", "--empresa", "x", "--de", "01/03/2025", "--ate", "31/03/2025"},
+         "--empresa espera o código"},
+        {{"pedidos", "--de", "31/03/2025", "--ate", "01/03/2025"},
+         "O início do período (--de) é posterior ao fim (--ate)."},
+        {{"gerar", "--de", "31/03/2025", "--ate", "01/03/2025", "--todos"},
+         "O início do período (--de) é posterior ao fim (--ate)."},
+        {{"roteirizados", "--de", "31/03/2025", "--ate", "01/03/2025"},
+         "O início do período (--de) é posterior ao fim (--ate)."},
+        {{"carga", "clientes", "--de", "31/03/2025", "--ate", "01/03/2025"},
+         "O início do período (--de) é posterior ao fim (--ate)."},
     };
-    for (const Caso& caso : casos) {
+    for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
         const Resultado r = zerix(caso.argumentos);
         EXPECT_EQ(r.codigo, 2);
         EXPECT_TRUE(r.erros.contains(caso.mensagem)) << r.erros.toStdString();
         EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
     }
+}
+
+TEST_P(LotePedidosTeste, SuccessfulRunWritesNothingToTheErrorOutput) {
+    PedidoTeste p;
+    p.sequencial = 5;
+    dados().pedido(p);
+    for (const QStringList &comando :
+         {QStringList{"pedidos"} + periodo(), QStringList{"pedidos", "--json"} + periodo()}) {
+        const Resultado r = zerix(comando);
+        EXPECT_EQ(r.codigo, 0) << comando.join(' ').toStdString();
+        EXPECT_TRUE(r.erros.isEmpty()) << comando.join(' ').toStdString() << ": " << r.erros.toStdString();
+    }
+}
+
+// Regression: "console --empresa 99" opened with an empty company field, and a company without
+// sales parameters listed nothing with exit code 0.
+TEST_P(LotePedidosTeste, UnknownCompanyOrCompanyWithoutParametersIsADataError) {
+    const Resultado console = zerix({"console", "--empresa", "99"});
+    EXPECT_EQ(console.codigo, 1);
+    EXPECT_TRUE(
+        console.erros.contains("ERRO: A empresa 99 não existe ou o usuário não tem permissão para ela."))
+        << console.erros.toStdString();
+
+    executa(QStringLiteral("DELETE FROM ZERIX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 2"));
+    const Resultado semParametros = zerix(QStringList{"pedidos", "--empresa", "2"} + periodo());
+    EXPECT_EQ(semParametros.codigo, 1);
+    EXPECT_TRUE(semParametros.saida.contains(
+        "ERRO: A empresa 2 não tem parâmetros de vendas (ZERIX_VEN.PARAMETROS)."))
+        << semParametros.saida.toStdString() << semParametros.erros.toStdString();
+}
+
+// Every command answers --help with its own usage, in Portuguese, exit code 0; the usage line it
+// prints on a wrong command line is the first line of its help.
+TEST_P(LotePedidosTeste, EveryCommandAnswersHelpWithTheUsageItPrintsWhenMisused) {
+    const QList<QStringList> comandos{{"pedidos"},   {"gerar"},        {"carga", "produtos"},
+                                      {"retorno"},   {"roteirizados"}, {"desfazer"},
+                                      {"romaneios"}, {"crossdocking"}};
+    for (const QStringList &comando : comandos) {
+        SCOPED_TRACE(comando.join(' ').toStdString());
+        const Resultado ajuda = zerix(comando + QStringList{"--help"});
+        EXPECT_EQ(ajuda.codigo, 0);
+        EXPECT_TRUE(ajuda.erros.isEmpty()) << ajuda.erros.toStdString();
+        EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("Opções:"))) << ajuda.saida.toStdString();
+        const Resultado errado = zerix(comando + QStringList{"--opcao-que-nao-existe"});
+        EXPECT_EQ(errado.codigo, 2);
+        const QString linhaUso = errado.erros.section(QLatin1Char('\n'), 1, 1);
+        ASSERT_TRUE(linhaUso.startsWith(QStringLiteral("Uso: zerix ") + comando.first()))
+            << errado.erros.toStdString();
+        EXPECT_EQ(ajuda.saida.section(QLatin1Char('\n'), 0, 0), linhaUso);
+    }
+    for (const char *comando : {"init", "sql", "console"}) {
+        const Resultado ajuda = zerix({QString::fromLatin1(comando), "--help"});
+        EXPECT_EQ(ajuda.codigo, 0) << comando;
+        EXPECT_TRUE(ajuda.saida.startsWith(QStringLiteral("Uso: zerix ") + QString::fromLatin1(comando)))
+            << comando;
+    }
+}
+
+TEST_P(LotePedidosTeste, GerarWritesOneArquivoLinePerFileAndTheirCount) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    executa(
+        QStringLiteral(
+            "UPDATE ZERIX_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = :PASTA WHERE CODIGO_EMPRESA = 1"),
+        {{QStringLiteral(":PASTA"), pasta.path()}});
+    PedidoTeste p;
+    p.sequencial = 8;
+    dados().pedido(p);
+    const Resultado r = zerix(QStringList{"gerar", "--todos", "--sim"} + periodo());
+    ASSERT_EQ(r.codigo, 0) << r.saida.toStdString() << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
+    QStringList arquivos;
+    for (const QString &linha : r.saida.split(QLatin1Char('\n')))
+        if (linha.startsWith(QStringLiteral("ARQUIVO: ")))
+            arquivos.append(linha.mid(9));
+    EXPECT_EQ(arquivos.size(), 3) << r.saida.toStdString(); // customers, products, orders
+    for (const QString &arquivo : arquivos) {
+        EXPECT_TRUE(QFileInfo(arquivo).isAbsolute()) << arquivo.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(arquivo)) << arquivo.toStdString();
+        EXPECT_EQ(QFileInfo(arquivo).absolutePath(), QFileInfo(pasta.path()).absoluteFilePath());
+    }
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("\nARQUIVOS: 3\n"))) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Marcados: 1 pedido, peso 1,00, 1 volumes, valor R$ 10,00")))
+        << r.saida.toStdString();
 }
 
 ZERIX_EM_TODOS_OS_BANCOS(LotePedidosTeste);

@@ -5,7 +5,9 @@
 
 #include "platform/banco/Consulta.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -89,13 +91,22 @@ TEST_P(LoteGerar, GeraOsPedidosIndicadosERegeneraOsEnviados) {
     const Execucao primeira =
         gerar(periodo() + QStringList{"--empresa", "1", "--pedidos", "1001,1003", "--sim"});
     ASSERT_EQ(primeira.codigo, 0) << primeira;
-    EXPECT_EQ(primeira.linhas(), (QStringList{QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
-                                                  QStringLiteral(" -> Sim"),
-                                              QStringLiteral("INFO: Arquivos gerados com sucesso!")}))
+    // The question repeats what is ticked; every file written comes as an ARQUIVO line, then
+    // their count.
+    const QStringList linhas = primeira.linhas();
+    ASSERT_GE(linhas.size(), 3) << primeira;
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
+                                     QStringLiteral(" / Marcados: 2 pedidos, peso ")))
         << primeira;
+    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(" -> Sim"))) << primeira;
+    EXPECT_EQ(linhas[1], QStringLiteral("INFO: Arquivos gerados com sucesso!")) << primeira;
     const QStringList pedidos = arquivos(exportacao_, QStringLiteral("REMESSA_PEDIDO-*.txt"));
     ASSERT_EQ(pedidos.size(), 1);
     const QString arquivo = QDir(exportacao_).filePath(pedidos[0]);
+    const QStringList gravados = linhas.filter(QRegularExpression(QStringLiteral("^ARQUIVO: ")));
+    EXPECT_TRUE(gravados.contains(QStringLiteral("ARQUIVO: ") + QFileInfo(arquivo).absoluteFilePath()))
+        << primeira;
+    EXPECT_EQ(linhas.last(), QStringLiteral("ARQUIVOS: %1").arg(gravados.size())) << primeira;
     EXPECT_EQ(integrados(),
               (QStringList{QStringLiteral("1001|") + arquivo, QStringLiteral("1003|") + arquivo}));
     EXPECT_EQ(QString::fromLatin1(conteudoArquivo(arquivo)).count(QStringLiteral("\r\n")), 2);
@@ -107,8 +118,9 @@ TEST_P(LoteGerar, GeraOsPedidosIndicadosERegeneraOsEnviados) {
             .toLongLong();
     const Execucao segunda = gerar(periodo() + QStringList{"--lista", "enviados", "--todos", "--sim"});
     ASSERT_EQ(segunda.codigo, 0) << segunda;
-    EXPECT_EQ(segunda.linhas().value(0),
-              QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoEnviados + QStringLiteral(" -> Sim"));
+    EXPECT_TRUE(segunda.linhas().value(0).startsWith(QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoEnviados +
+                                                     QStringLiteral(" / Marcados: 2 pedidos, ")))
+        << segunda;
     const QStringList depois = arquivos(exportacao_, QStringLiteral("REMESSA_PEDIDO-*.txt"));
     ASSERT_EQ(depois.size(), 2);
     const QString novo = QDir(exportacao_).filePath(depois[0] == pedidos[0] ? depois[1] : depois[0]);
@@ -122,9 +134,12 @@ TEST_P(LoteGerar, GeraOsPedidosIndicadosERegeneraOsEnviados) {
 TEST_P(LoteGerar, SemConfirmacaoOuComPedidoForaDaListaNaoGeraNada) {
     const Execucao semSim = gerar(periodo() + QStringList{"--pedidos", "1002"});
     EXPECT_EQ(semSim.codigo, 1) << semSim;
-    EXPECT_EQ(semSim.linhas(), QStringList{QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
-                                           QStringLiteral(" -> Não")})
+    ASSERT_EQ(semSim.linhas().size(), 2) << semSim;
+    EXPECT_TRUE(semSim.linhas()[0].startsWith(QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
+                                              QStringLiteral(" / Marcados: 1 pedido, ")))
         << semSim;
+    EXPECT_TRUE(semSim.linhas()[0].endsWith(QStringLiteral(" -> Não"))) << semSim;
+    EXPECT_EQ(semSim.linhas()[1], QStringLiteral("ARQUIVOS: 0")) << semSim;
 
     const Execucao foraDaLista = gerar(periodo() + QStringList{"--pedidos", "1002,9999", "--sim"});
     EXPECT_EQ(foraDaLista.codigo, 1) << foraDaLista;

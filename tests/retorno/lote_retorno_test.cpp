@@ -27,9 +27,11 @@ struct Execucao {
     QStringList linhas() const { return saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
-QString zerix() { return QDir(qEnvironmentVariable("ZERIX_BINARIOS")).filePath(QStringLiteral("bin/zerix")); }
+QString zerix() {
+    return QDir(qEnvironmentVariable("ZERIX_BINARIOS")).filePath(QStringLiteral("bin/zerix"));
+}
 
-Execucao roda(const QStringList& argumentos) {
+Execucao roda(const QStringList &argumentos) {
     QProcess processo;
     processo.start(zerix(), argumentos);
     Execucao execucao;
@@ -45,8 +47,10 @@ Execucao roda(const QStringList& argumentos) {
     return execucao;
 }
 
-std::ostream& operator<<(std::ostream& os, const Execucao& e) {
-    return os << "código " << e.codigo << "\n--- saída:\n" << e.saida.toStdString() << "--- erro:\n" << e.erro.toStdString();
+std::ostream &operator<<(std::ostream &os, const Execucao &e) {
+    return os << "código " << e.codigo << "\n--- saída:\n"
+              << e.saida.toStdString() << "--- erro:\n"
+              << e.erro.toStdString();
 }
 
 } // namespace
@@ -71,16 +75,16 @@ protected:
         sessao.reset();
         TesteComBase::TearDown();
     }
-    const BancoDados& b() const { return sessao ? sessao->banco() : banco(); }
-    Execucao comando(const QStringList& argumentos) { return roda(enderecoBase + argumentos); }
-    QString arquivo(const QString& nome, const QByteArray& conteudo) {
+    const BancoDados &b() const { return sessao ? sessao->banco() : banco(); }
+    Execucao comando(const QStringList &argumentos) { return roda(enderecoBase + argumentos); }
+    QString arquivo(const QString &nome, const QByteArray &conteudo) {
         const QString caminho = dir.filePath(nome);
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(conteudo);
         return caminho;
     }
-    qint64 contagem(const QString& sql) { return valorDe(b(), sql).toLongLong(); }
+    qint64 contagem(const QString &sql) { return valorDe(b(), sql).toLongLong(); }
 
     QTemporaryDir dir;
     QStringList enderecoBase;
@@ -90,13 +94,15 @@ protected:
 TEST_P(LoteRetorno, RetornoImportaOArquivoDoLayoutDaEmpresa) {
     inserePedido(b(), 1001, kEmpresa, 0, QVariant());
     inserePedido(b(), 1002, kEmpresa, 0, QVariant());
-    const QString rotas = arquivo("rotas.txt", "ABC1234;12,5;1;2024-05-10;1001;1\r\nABC1234;12,5;2;2024-05-10;1002;1\r\n");
+    const QString rotas =
+        arquivo("rotas.txt", "ABC1234;12,5;1;2024-05-10;1001;1\r\nABC1234;12,5;2;2024-05-10;1002;1\r\n");
 
     const Execucao semSim = comando({"retorno", "--arquivo", rotas});
     EXPECT_EQ(semSim.codigo, 1) << semSim;
     EXPECT_EQ(semSim.linhas(), QStringList{"PERGUNTA: " + kPerguntaProcessarRetorno + " -> Não"}) << semSim;
 
-    const Execucao e = comando({"retorno", "--empresa", "1", "--arquivo", rotas, "--de", "01/05/2024", "--ate", "31/05/2024", "--sim"});
+    const Execucao e = comando({"retorno", "--empresa", "1", "--arquivo", rotas, "--de", "01/05/2024",
+                                "--ate", "31/05/2024", "--sim"});
     ASSERT_EQ(e.codigo, 0) << e;
     const QStringList linhas = e.linhas();
     ASSERT_EQ(linhas.size(), 3) << e;
@@ -104,24 +110,31 @@ TEST_P(LoteRetorno, RetornoImportaOArquivoDoLayoutDaEmpresa) {
     EXPECT_EQ(linhas[1], "INFO: Arquivo importado com sucesso!");
     ASSERT_TRUE(linhas[2].startsWith("RETORNO: ")) << e;
     const qint64 id = linhas[2].mid(9).toLongLong();
-    EXPECT_EQ(valorDe(b(), "SELECT NOME_ARQUIVO FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE ID_RETORNO_ROTEIRIZADOR = :ID",
-                      {{":ID", id}}).toString(), "rotas.txt");
+    EXPECT_EQ(
+        valorDe(b(),
+                "SELECT NOME_ARQUIVO FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE ID_RETORNO_ROTEIRIZADOR = :ID",
+                {{":ID", id}})
+            .toString(),
+        "rotas.txt");
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO IS NOT NULL"), 2);
 }
 
 TEST_P(LoteRetorno, RetornoComInconsistenciasListaUmaLinhaPorProblema) {
     inserePedido(b(), 1001, kEmpresa, 0, QVariant());
     inserePedido(b(), 1003, kOutraEmpresa, 0, QVariant());
-    const QString rotas = arquivo("rotas.txt", "ABC1234;12,5;1;2024-05-10;1001;1\r\nABC1234;12,5;2;2024-05-10;1003;1\r\n"
-                                               "XYZ9999;3;1;2024-05-10;1001;2\r\n");
+    const QString rotas =
+        arquivo("rotas.txt", "ABC1234;12,5;1;2024-05-10;1001;1\r\nABC1234;12,5;2;2024-05-10;1003;1\r\n"
+                             "XYZ9999;3;1;2024-05-10;1001;2\r\n");
     const Execucao e = comando({"retorno", "--arquivo", rotas, "--sim"});
     EXPECT_EQ(e.codigo, 1) << e;
     QStringList inconsistencias;
-    for (const QString& linha : e.linhas())
+    for (const QString &linha : e.linhas())
         if (linha.startsWith("INCONSISTENCIA: "))
             inconsistencias << linha;
     EXPECT_EQ(inconsistencias.size(), 3) << e;
-    EXPECT_TRUE(inconsistencias.contains("INCONSISTENCIA: 1003;ABC1234;O pedido não é da empresa selecionada.")) << e;
+    EXPECT_TRUE(
+        inconsistencias.contains("INCONSISTENCIA: 1003;ABC1234;O pedido não é da empresa selecionada."))
+        << e;
     EXPECT_TRUE(inconsistencias.contains("INCONSISTENCIA: 0;XYZ9999;Veículo não cadastrado.")) << e;
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 0);
 }
@@ -129,7 +142,7 @@ TEST_P(LoteRetorno, RetornoComInconsistenciasListaUmaLinhaPorProblema) {
 TEST_P(LoteRetorno, UsoIncorretoSaiComDois) {
     const QString rotas = arquivo("rotas.txt", "x");
     const QList<QStringList> casos = {
-        {"retorno", "--sim"},                                     // file layout without --arquivo
+        {"retorno", "--sim"}, // file layout without --arquivo
         {"retorno", "--arquivo", rotas, "--opcao-inventada"},
         {"retorno", "--arquivo", rotas, "--de", "31/02/2024", "--ate", "01/03/2024"},
         {"retorno", "--arquivo", rotas, "--de", "01/02/2024"},
@@ -143,7 +156,7 @@ TEST_P(LoteRetorno, UsoIncorretoSaiComDois) {
         {"crossdocking", "ligar", "--romaneio", "7001"},
         {"crossdocking", "marcar"},
     };
-    for (const QStringList& caso : casos) {
+    for (const QStringList &caso : casos) {
         SCOPED_TRACE(caso.join(' ').toStdString());
         const Execucao e = comando(caso);
         EXPECT_EQ(e.codigo, 2) << e;
@@ -152,7 +165,8 @@ TEST_P(LoteRetorno, UsoIncorretoSaiComDois) {
 }
 
 TEST_P(LoteRetorno, RoteirizadosEmJson) {
-    insereRetorno(b(), 9001, kEmpresa, QDateTime(QDate(2024, 5, 10), QTime(9, 15, 30)), "a.txt", QByteArray("HEADER"));
+    insereRetorno(b(), 9001, kEmpresa, QDateTime(QDate(2024, 5, 10), QTime(9, 15, 30)), "a.txt",
+                  QByteArray("HEADER"));
     insereRetorno(b(), 9002, kEmpresa, QDateTime(QDate(2024, 5, 11), QTime(10, 0)), "b.txt", QVariant(), "P");
     insereRetorno(b(), 9003, kEmpresa, QDateTime(QDate(2024, 6, 1), QTime(10, 0)), "fora.txt");
     insereRetorno(b(), 9004, kOutraEmpresa, QDateTime(QDate(2024, 5, 10), QTime(10, 0)), "outra.txt");
@@ -171,7 +185,8 @@ TEST_P(LoteRetorno, RoteirizadosEmJson) {
     EXPECT_EQ(json[1]["SITUACAODESC"], "Pendente");
     EXPECT_EQ(json[1]["POSSUI_ARQUIVO"], 0);
 
-    const Execucao outra = comando({"roteirizados", "--empresa", "2", "--de", "10/05/2024", "--ate", "10/05/2024"});
+    const Execucao outra =
+        comando({"roteirizados", "--empresa", "2", "--de", "10/05/2024", "--ate", "10/05/2024"});
     ASSERT_EQ(outra.codigo, 0) << outra;
     EXPECT_TRUE(outra.saida.contains("outra.txt")) << outra;
     EXPECT_FALSE(outra.saida.contains("9001")) << outra;
@@ -207,35 +222,48 @@ TEST_P(LoteRetorno, DesfazerDesfeitoRecusadoERavex) {
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 0);
 }
 
-TEST_P(LoteRetorno, RomaneiosEmJsonTrazAsDuasListas) {
+// One JSON shape for every list command: an array of objects, here one per routed order with
+// the columns of its manifest; the text output under the details dialog's captions.
+TEST_P(LoteRetorno, RomaneiosEmJsonUmObjetoPorPedidoComOSeuRomaneio) {
     retornoComRomaneio(b(), {3, 2, 1});
     iniciaCarregamento(b(), 1002);
     const Execucao e = comando({"romaneios", "--retorno", QString::number(kRetorno), "--json"});
     ASSERT_EQ(e.codigo, 0) << e;
     const auto json = nlohmann::json::parse(e.saida.toStdString());
-    ASSERT_EQ(json["romaneios"].size(), 1u) << e;
-    const auto& romaneio = json["romaneios"][0];
-    EXPECT_EQ(romaneio["SEQUENCIAL_ROMANEIO"], kRomaneio);
-    EXPECT_EQ(romaneio["NUMERO_PLACA"], "ABC1234");
-    EXPECT_EQ(romaneio["MODELO"], "TRUCK 24");
-    EXPECT_EQ(romaneio["PROPRIETARIO"], "TRANSPORTES SILVA");
-    EXPECT_EQ(romaneio["DATA_SAIDA"], "2024-05-10");
-    EXPECT_EQ(romaneio["CROSS_DOCKING"], 0);
-    EXPECT_EQ(romaneio["CARREGAMENTO_INICIADO"], 1);
-    ASSERT_EQ(json["pedidos"].size(), 3u) << e;
+    ASSERT_TRUE(json.is_array()) << e;
+    ASSERT_EQ(json.size(), 3u) << e;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(json["pedidos"][i]["SEQUENCIAL_PEDIDO"], 1001 + i);
-        EXPECT_EQ(json["pedidos"][i]["ORDEM_CARREGAMENTO"], i + 1);
-        EXPECT_EQ(json["pedidos"][i]["SEQUENCIAL_ROMANEIO"], kRomaneio);
-        EXPECT_EQ(json["pedidos"][i]["RAZAO_SOCIAL"], "MERCADO BOM PRECO LTDA");
-        EXPECT_EQ(json["pedidos"][i]["DATA_EMISSAO"], "2024-05-02");
+        const auto &pedido = json[i];
+        EXPECT_EQ(pedido["SEQUENCIAL_PEDIDO"], 1001 + i);
+        EXPECT_EQ(pedido["ORDEM_CARREGAMENTO"], i + 1);
+        EXPECT_EQ(pedido["SEQUENCIAL_ROMANEIO"], kRomaneio);
+        EXPECT_EQ(pedido["RAZAO_SOCIAL"], "MERCADO BOM PRECO LTDA");
+        EXPECT_EQ(pedido["DATA_EMISSAO"], "2024-05-02");
+        EXPECT_EQ(pedido["NUMERO_PLACA"], "ABC1234");
+        EXPECT_EQ(pedido["MODELO"], "TRUCK 24");
+        EXPECT_EQ(pedido["PROPRIETARIO"], "TRANSPORTES SILVA");
+        EXPECT_EQ(pedido["DATA_SAIDA"], "2024-05-10");
+        EXPECT_EQ(pedido["CROSS_DOCKING"], 0);
+        EXPECT_EQ(pedido["CARREGAMENTO_INICIADO"], 1);
     }
 
     const Execucao texto = comando({"romaneios", "--retorno", QString::number(kRetorno)});
     ASSERT_EQ(texto.codigo, 0) << texto;
     EXPECT_TRUE(texto.saida.startsWith("Romaneios:\n")) << texto;
     EXPECT_TRUE(texto.saida.contains("\nPedidos:\n")) << texto;
+    const QStringList linhas = texto.saida.split('\n');
+    for (const char *titulo : {"Romaneio", "Cross Docking", "Data Saída", "Placa", "Modelo", "Proprietário"})
+        EXPECT_TRUE(linhas.value(1).contains(QString::fromUtf8(titulo))) << titulo << texto;
+    const qsizetype pedidos = linhas.indexOf("Pedidos:");
+    ASSERT_GT(pedidos, 0) << texto;
+    const QString titulos = linhas.value(pedidos + 1);
+    for (const char *titulo : {"Pedido", "Emissão", "Cliente", "Valor", "Ordem", "Romaneio"})
+        EXPECT_TRUE(titulos.contains(QString::fromUtf8(titulo))) << titulo << texto;
+    // Numbers end where their caption ends, as in pedidos.
+    const QString primeiro = linhas.value(pedidos + 2);
+    EXPECT_EQ(primeiro.indexOf("1001") + 4, titulos.indexOf("Pedido") + 6) << texto;
+    EXPECT_TRUE(primeiro.contains("02/05/2024")) << texto;
 
     const Execucao inexistente = comando({"romaneios", "--retorno", "424242"});
     EXPECT_EQ(inexistente.codigo, 1) << inexistente;
@@ -253,7 +281,9 @@ TEST_P(LoteRetorno, CrossDockingMarcaDesmarcaERecusa) {
     ASSERT_EQ(desmarca.codigo, 0) << desmarca;
     EXPECT_EQ(ordensCarregamento(b(), kRomaneio), (QStringList{"1001=1", "1002=3", "1003=2"}));
     EXPECT_EQ(valorDe(b(), "SELECT CROSS_DOCKING FROM ZERIX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
-                      {{":R", kRomaneio}}).toInt(), 0);
+                      {{":R", kRomaneio}})
+                  .toInt(),
+              0);
 
     iniciaCarregamento(b(), 1001);
     const Execucao iniciado = comando({"crossdocking", "marcar", "--romaneio", romaneio});
@@ -261,7 +291,8 @@ TEST_P(LoteRetorno, CrossDockingMarcaDesmarcaERecusa) {
     EXPECT_EQ(iniciado.linhas(), QStringList{"AVISO: " + kAvisoCarregamentoIniciado}) << iniciado;
     EXPECT_EQ(ordensCarregamento(b(), kRomaneio), (QStringList{"1001=1", "1002=3", "1003=2"}));
 
-    const Execucao outraEmpresa = comando({"crossdocking", "marcar", "--empresa", "2", "--romaneio", romaneio});
+    const Execucao outraEmpresa =
+        comando({"crossdocking", "marcar", "--empresa", "2", "--romaneio", romaneio});
     EXPECT_EQ(outraEmpresa.codigo, 1) << outraEmpresa;
 
     Consulta::executa(b(), "UPDATE ZERIX_VEN.PARAMETROS SET ROTEIRIZACAO_CROSSDOCKING = 0");
@@ -274,19 +305,23 @@ TEST_P(LoteRetorno, CrossDockingMarcaDesmarcaERecusa) {
 // The console lists only the companies the user may work with; the commands refuse the others.
 TEST_P(LoteRetorno, EmpresaSemPermissaoDoUsuarioERecusada) {
     retornoComRomaneio(b());
-    const QString usuario = valorDe(b(), QStringLiteral("SELECT %1 FROM DUAL").arg(b().dialeto().usuario())).toString();
-    Consulta::executa(b(), "INSERT INTO ZERIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:U, 2)", {{":U", usuario}});
+    const QString usuario =
+        valorDe(b(), QStringLiteral("SELECT %1 FROM DUAL").arg(b().dialeto().usuario())).toString();
+    Consulta::executa(b(), "INSERT INTO ZERIX.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (:U, 2)",
+                      {{":U", usuario}});
     const QList<QStringList> casos = {
         {"roteirizados", "--de", "01/05/2024", "--ate", "31/05/2024"},
         {"romaneios", "--retorno", QString::number(kRetorno)},
         {"desfazer", "--retorno", QString::number(kRetorno), "--sim"},
         {"crossdocking", "marcar", "--romaneio", QString::number(kRomaneio)},
     };
-    for (const QStringList& caso : casos) {
+    for (const QStringList &caso : casos) {
         SCOPED_TRACE(caso.join(' ').toStdString());
         const Execucao e = comando(caso);
         EXPECT_EQ(e.codigo, 1) << e;
-        EXPECT_EQ(e.linhas(), QStringList{"ERRO: OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa 1."}) << e;
+        EXPECT_EQ(e.linhas(),
+                  QStringList{"ERRO: OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa 1."})
+            << e;
     }
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 1);
     EXPECT_EQ(ordensCarregamento(b(), kRomaneio), (QStringList{"1001=1", "1002=2", "1003=3"}));
