@@ -23,10 +23,10 @@ CoresLinha corDaLinha(const ModeloGrade &modelo, int registro) {
         return {};
     const QString nome = cor.toString().trimmed();
     if (nome == kCorVerde)
-        return {QColor(), QColor(Qt::darkGreen)};
+        return {QColor(), QColor(Qt::darkGreen), {}};
     if (nome == kCorVermelha)
-        return {QColor(), QColor(Qt::red)};
-    return {QColor(), QColor(Qt::black)};
+        return {QColor(), QColor(Qt::red), {}};
+    return {QColor(), QColor(Qt::black), {}};
 }
 
 } // namespace
