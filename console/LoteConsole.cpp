@@ -41,7 +41,8 @@ int ExecutaComandoLote(TF_IntegracaoPedidosRoteirizacao& console, const QStringL
         return 2;
     }
     // No window: the trip-monitoring screen's memo lines are printed as "LOG: " lines.
-    console.abreMonitoramento = [&console, &interacao](int empresa) {
+    bool monitoramentoFalhou = false;
+    console.abreMonitoramento = [&console, &interacao, &monitoramentoFalhou](int empresa) {
         return std::make_unique<zerix::monitoramento::SessaoMonitoramentoLote>(
             console.modulo().Database1, console.modulo().transporteHttp(), interacao,
             [](const QString& linha) {
@@ -49,7 +50,8 @@ int ExecutaComandoLote(TF_IntegracaoPedidosRoteirizacao& console, const QStringL
                 saida << linha << '\n';
                 saida.flush();
             },
-            empresa);
+            empresa, &monitoramentoFalhou);
     };
-    return comando->second(console, argumentos.mid(1), interacao);
+    const int codigo = comando->second(console, argumentos.mid(1), interacao);
+    return codigo == 0 && monitoramentoFalhou ? 1 : codigo;
 }

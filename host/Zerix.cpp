@@ -401,7 +401,8 @@ int main(int argc, char* argv[]) {
     if (opcoes.endereco.postgres())
         escondeSenhaDaLinhaDeComando(argc, argv, opcoes.endereco);
     const QString nome = opcoes.comando.first();
-    if (pedeAjuda(opcoes.comando))
+    // The simulator answers --help with its own options.
+    if (pedeAjuda(opcoes.comando) && nome != QLatin1String("servicos"))
         mostraAjuda(nome);
     const bool pessoa = nome == QLatin1String("console");
     if (pessoa) {

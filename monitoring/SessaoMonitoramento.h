@@ -26,8 +26,8 @@ inline const QString kPrefixoLog = QStringLiteral("LOG: ");
 class SessaoMonitoramentoLote final : public SessaoMonitoramento, private MemoMonitoramento {
 public:
     SessaoMonitoramentoLote(const BancoDados &banco, TransporteHttp &http, Interacao &interacao,
-                            std::function<void(const QString &)> imprime, int empresa)
-        : logica_(banco, http, *this, interacao), imprime_(std::move(imprime)) {
+                            std::function<void(const QString &)> imprime, int empresa, bool *falhou = nullptr)
+        : logica_(banco, http, *this, interacao), imprime_(std::move(imprime)), falhou_(falhou) {
         logica_.vCodigoEmpresa() = empresa;
         logica_.FormShow();
     }
@@ -36,10 +36,16 @@ public:
     void mostraLog() override {}
 
 private:
-    void exibirLog(const QString &texto, CorLog) override { imprime_(kPrefixoLog + texto); }
+    // A red line is a failed call: the batch command that ran it must not end as a success.
+    void exibirLog(const QString &texto, CorLog cor) override {
+        if (cor == CorLog::Vermelho && falhou_)
+            *falhou_ = true;
+        imprime_(kPrefixoLog + texto);
+    }
 
     MonitoramentoViagens logica_;
     std::function<void(const QString &)> imprime_;
+    bool *falhou_;
 };
 
 } // namespace zerix::monitoramento

@@ -102,7 +102,8 @@ TEST_P(LoteSefaz, GerarSeguraOsPedidosDoClienteBloqueadoQueVaoParaInconsistentes
                      QStringLiteral("SEFAZ: 1002;%1;HABILITADO;NÃO").arg(c501),
                      QStringLiteral("SEFAZ: 1003;%1;BLOQUEADO;SIM").arg(c502),
                      QStringLiteral("SEFAZ: 1004;%1;BLOQUEADO;SIM").arg(c502),
-                     QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes + QStringLiteral(" -> Sim")}))
+                     QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
+                         QStringLiteral(" / Marcados: 2 pedidos, peso 28,00, 12 volumes, valor R$ 126,00 -> Sim")}))
         << gerar;
     // One gateway call per customer: the second order of each came from the cache.
     EXPECT_EQ(stub_.requisicoes("GET", kCaminho).size(), 2);
