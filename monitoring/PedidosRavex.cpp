@@ -323,34 +323,9 @@ bool PedidosRavex::enviarGrupoReferencia(qint64 idApi, const QString &recurso) {
 bool PedidosRavex::ObterEstado(qint64 idApi, const QString &recurso) {
     if (c_.vErro)
         return false;
-    c_.exibirLog(QStringLiteral("Buscando Estado..."));
-    const FalhaOperacao f =
-        falha(QStringLiteral("obterEstado"), QStringLiteral("Localiza ObterEstado Pendente"),
-              QStringLiteral("Atenção! Falha no ObterEstado - "));
-    const RecursoRegistro registro = c_.recursoVerificado(idApi, recurso, f.rotulo);
-    const QString url = ConversaMonitoramento::substituiMarcadores(
-        registro.recurso,
-        {{QStringLiteral(":sigla"), pedido_.uf}, {QStringLiteral(":pais"), QStringLiteral("Brasil")}});
-    const RespostaMonitoramento resposta = c_.executa(MetodoHttp::Get, url, {}, f);
-    const std::optional<qint64> id = resposta.status == 200 ? idDe(resposta, "id") : std::nullopt;
-    if (resposta.status != 200 && resposta.status != 404) {
-        c_.vErro = true;
-        c_.falhaGrave(f, resposta, QString());
-    }
-    if (!id) {
-        c_.exibirLog(QStringLiteral("Estado não encontrada"), CorLog::Destaque);
-        c_.gravarLog(recurso, kConsulta, QStringLiteral("ObterEstado"), resposta, url,
-                     QString::number(vSequencialPedido));
-        return true;
-    }
-    if (pedido_.ufDoLocalEntrega && pedido_.sequencialLocalEntrega)
-        gravaId(c_.banco(), kSqlGravaUfLocal, *id, *pedido_.sequencialLocalEntrega);
-    else
-        gravaId(c_.banco(), kSqlGravaUfCliente, *id, vCodigoCliente);
-    c_.exibirLog(QStringLiteral("Estado encontrado com sucesso..."), CorLog::Verde);
-    c_.gravarLog(recurso, kConsulta, QStringLiteral("ObterEstado"), resposta, url,
-                 QString::number(vSequencialPedido));
-    return true;
+    return localiza({QStringLiteral("Estado"), QStringLiteral("ObterEstado"), kSqlGravaUfLocal, kSqlGravaUfCliente},
+                    idApi, recurso,
+                    {{QStringLiteral(":sigla"), pedido_.uf}, {QStringLiteral(":pais"), QStringLiteral("Brasil")}});
 }
 
 bool PedidosRavex::ObterCidade(qint64 idApi, const QString &recurso) {
@@ -361,14 +336,22 @@ bool PedidosRavex::ObterCidade(qint64 idApi, const QString &recurso) {
         c_.exibirLog(QStringLiteral("Cidade não encontrada"), CorLog::Destaque);
         return true;
     }
-    c_.exibirLog(QStringLiteral("Buscando Cidade..."));
-    const FalhaOperacao f =
-        falha(QStringLiteral("obterCidade"), QStringLiteral("Localiza ObterCidade Pendente"),
-              QStringLiteral("Atenção! Falha no ObterCidade - "));
+    return localiza(
+        {QStringLiteral("Cidade"), QStringLiteral("ObterCidade"), kSqlGravaCidadeLocal, kSqlGravaCidadeCliente},
+        idApi, recurso, {{QStringLiteral(":estadoId"), pedido_.idUfRavex}, {QStringLiteral(":nome"), pedido_.cidade}});
+}
+
+// The state and city look-ups: a GET by name; the id found is kept on the delivery place when the
+// place has a state of its own, else on the customer. Not found (404 or no id) is no failure.
+bool PedidosRavex::localiza(const Localizacao &l, qint64 idApi, const QString &recurso,
+                            const QList<QPair<QString, QString>> &marcadores) {
+    c_.exibirLog(QStringLiteral("Buscando %1...").arg(l.nome));
+    QString nomeFalha = l.operacao;
+    nomeFalha[0] = nomeFalha[0].toLower();
+    const FalhaOperacao f = falha(nomeFalha, QStringLiteral("Localiza %1 Pendente").arg(l.operacao),
+                                  QStringLiteral("Atenção! Falha no %1 - ").arg(l.operacao));
     const RecursoRegistro registro = c_.recursoVerificado(idApi, recurso, f.rotulo);
-    const QString url = ConversaMonitoramento::substituiMarcadores(
-        registro.recurso,
-        {{QStringLiteral(":estadoId"), pedido_.idUfRavex}, {QStringLiteral(":nome"), pedido_.cidade}});
+    const QString url = ConversaMonitoramento::substituiMarcadores(registro.recurso, marcadores);
     const RespostaMonitoramento resposta = c_.executa(MetodoHttp::Get, url, {}, f);
     const std::optional<qint64> id = resposta.status == 200 ? idDe(resposta, "id") : std::nullopt;
     if (resposta.status != 200 && resposta.status != 404) {
@@ -376,18 +359,16 @@ bool PedidosRavex::ObterCidade(qint64 idApi, const QString &recurso) {
         c_.falhaGrave(f, resposta, QString());
     }
     if (!id) {
-        c_.exibirLog(QStringLiteral("Cidade não encontrada"), CorLog::Destaque);
-        c_.gravarLog(recurso, kConsulta, QStringLiteral("ObterCidade"), resposta, url,
-                     QString::number(vSequencialPedido));
+        c_.exibirLog(QStringLiteral("%1 não encontrada").arg(l.nome), CorLog::Destaque);
+        c_.gravarLog(recurso, kConsulta, l.operacao, resposta, url, QString::number(vSequencialPedido));
         return true;
     }
     if (pedido_.ufDoLocalEntrega && pedido_.sequencialLocalEntrega)
-        gravaId(c_.banco(), kSqlGravaCidadeLocal, *id, *pedido_.sequencialLocalEntrega);
+        gravaId(c_.banco(), l.sqlGravaLocal, *id, *pedido_.sequencialLocalEntrega);
     else
-        gravaId(c_.banco(), kSqlGravaCidadeCliente, *id, vCodigoCliente);
-    c_.exibirLog(QStringLiteral("Cidade encontrado com sucesso..."), CorLog::Verde);
-    c_.gravarLog(recurso, kConsulta, QStringLiteral("ObterCidade"), resposta, url,
-                 QString::number(vSequencialPedido));
+        gravaId(c_.banco(), l.sqlGravaCliente, *id, vCodigoCliente);
+    c_.exibirLog(QStringLiteral("%1 encontrado com sucesso...").arg(l.nome), CorLog::Verde);
+    c_.gravarLog(recurso, kConsulta, l.operacao, resposta, url, QString::number(vSequencialPedido));
     return true;
 }
 

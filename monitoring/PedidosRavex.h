@@ -79,6 +79,14 @@ public:
     qint64 vSequencialItemPedido = 0;
 
 private:
+    struct Localizacao {
+        QString nome;     // "Estado", "Cidade": the words of the memo lines
+        QString operacao; // "ObterEstado": the log's operation and the failure texts
+        const QString &sqlGravaLocal;
+        const QString &sqlGravaCliente;
+    };
+    bool localiza(const Localizacao &l, qint64 idApi, const QString &recurso,
+                  const QList<QPair<QString, QString>> &marcadores);
     void reabrePedido();
     void marcaIntegrado(qint64 pedido);
     std::optional<qint64> idDe(const RespostaMonitoramento &resposta, const char *membro) const;
