@@ -266,6 +266,14 @@ QList<PedidoRotaVisilog> pedidos(const Json& rota, const Local& local) {
     return lidos;
 }
 
+// The document, the SOAP 1.1 envelope and its body, left open for the message.
+void abreCorpoSoap(QXmlStreamWriter& escritor) {
+    escritor.writeStartDocument();
+    escritor.writeNamespace(kNamespaceEnvelope, QStringLiteral("soap"));
+    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Envelope"));
+    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Body"));
+}
+
 } // namespace
 
 QByteArray envelopeSoap(const ChamadaSoap& chamada) {
@@ -273,10 +281,7 @@ QByteArray envelopeSoap(const ChamadaSoap& chamada) {
         exigeTextoXml(nome, valor);
     QByteArray corpo;
     QXmlStreamWriter escritor(&corpo);
-    escritor.writeStartDocument();
-    escritor.writeNamespace(kNamespaceEnvelope, QStringLiteral("soap"));
-    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Envelope"));
-    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Body"));
+    abreCorpoSoap(escritor);
     // Declared while the operation's start tag is open, so that it lands there (not on Body).
     escritor.writeStartElement(chamada.operacao);
     escritor.writeDefaultNamespace(kNamespaceVisilog);
@@ -295,10 +300,7 @@ QByteArray envelopeSoap(const ChamadaSoap& chamada) {
 QByteArray envelopeRespostaSoap(const QString& operacao, const QString& resultado) {
     QByteArray corpo;
     QXmlStreamWriter escritor(&corpo);
-    escritor.writeStartDocument();
-    escritor.writeNamespace(kNamespaceEnvelope, QStringLiteral("soap"));
-    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Envelope"));
-    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Body"));
+    abreCorpoSoap(escritor);
     escritor.writeStartElement(operacao + QStringLiteral("Response"));
     escritor.writeDefaultNamespace(kNamespaceVisilog);
     escritor.writeStartElement(kNamespaceVisilog, operacao + QStringLiteral("Result"));
@@ -310,10 +312,7 @@ QByteArray envelopeRespostaSoap(const QString& operacao, const QString& resultad
 QByteArray envelopeFalhaSoap(const QString& codigo, const QString& texto) {
     QByteArray corpo;
     QXmlStreamWriter escritor(&corpo);
-    escritor.writeStartDocument();
-    escritor.writeNamespace(kNamespaceEnvelope, QStringLiteral("soap"));
-    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Envelope"));
-    escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Body"));
+    abreCorpoSoap(escritor);
     escritor.writeStartElement(kNamespaceEnvelope, QStringLiteral("Fault"));
     escritor.writeTextElement(QStringLiteral("faultcode"), codigo);
     escritor.writeStartElement(QStringLiteral("faultstring"));
