@@ -2,6 +2,7 @@
 
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/grade/GradeDados.h"
+#include "platform/interacao/ArquivosGravados.h"
 #include "plugin/U_Datamodule_Library.h"
 
 #include <QDateEdit>
@@ -72,8 +73,18 @@ void CargaInicialConsole::btnInverterSelecaoVeiculosClick() {
     marca(ModoMarcacaoCarga::Inverter, TipoListaCarga::Veiculos);
 }
 
+// On a screen, a file written is named with its folder, which the person may open.
+void CargaInicialConsole::mostraArquivoGravado() {
+    const std::optional<ResultadoCarga> resultado = carga().ultimoResultado();
+    if (!console_.interacao().temTela() || resultado != ResultadoCarga::Gerada ||
+        carga().ultimoArquivo().isEmpty())
+        return;
+    MostraArquivosGravados(console_.interacao(), {carga().ultimoArquivo()});
+}
+
 void CargaInicialConsole::btnCargaProdutosClick() {
     carga().btnCargaProdutosClick(dados());
+    mostraArquivoGravado();
 }
 
 void CargaInicialConsole::btnCargaVeiculosClick() {
@@ -81,6 +92,7 @@ void CargaInicialConsole::btnCargaVeiculosClick() {
     // every ticked vehicle, each sent as the list's current row.
     if (!console_.abreMonitoramento) {
         carga().btnCargaVeiculosClick(dados(), nullptr);
+        mostraArquivoGravado();
         return;
     }
     EnvioVeiculosSessao envio(console_.abreMonitoramento, [this] {
@@ -88,8 +100,10 @@ void CargaInicialConsole::btnCargaVeiculosClick() {
         return veiculos.valor(veiculos.linhaAtual(), QStringLiteral("CODIGO")).toLongLong();
     });
     carga().btnCargaVeiculosClick(dados(), &envio);
+    mostraArquivoGravado();
 }
 
 void CargaInicialConsole::SpeedButton2Click() {
     carga().SpeedButton2Click(dados());
+    mostraArquivoGravado();
 }

@@ -37,6 +37,7 @@ public:
 
 private:
     void marca(ModoMarcacaoCarga modo, TipoListaCarga tipo);
+    void mostraArquivoGravado();
 
     TF_IntegracaoPedidosRoteirizacao& console_;
     std::unique_ptr<CargaInicial> carga_;

@@ -6,8 +6,6 @@
 #include "plugin/U_Datamodule_Library.h"
 #include "registry/U_ConsultaClienteSefazMultiSelecao.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QToolButton>
 
 namespace {
@@ -99,24 +97,8 @@ SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
     return selecao;
 }
 
-void MostraArquivosGravados(Interacao &interacao, const QStringList &arquivos) {
-    if (arquivos.isEmpty())
-        return;
-    const QString pasta = QFileInfo(arquivos.constFirst()).absolutePath();
-    QStringList nomes;
-    for (const QString &arquivo : arquivos)
-        nomes.append(QFileInfo(arquivo).absolutePath() == pasta ? QFileInfo(arquivo).fileName()
-                                                                : QDir::toNativeSeparators(arquivo));
-    const QString texto =
-        QStringLiteral("%1 gravado(s) em %2:\n%3\n\nAbrir a pasta?")
-            .arg(arquivos.size() == 1 ? QStringLiteral("Arquivo") : QStringLiteral("Arquivos"),
-                 QDir::toNativeSeparators(pasta), nomes.join(QLatin1Char('\n')));
-    if (interacao.pergunta(texto))
-        interacao.abreNoSistema(pasta);
-}
-
-ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
-                                      const AoConsultarSefaz &aoConsultarSefaz, QStringList *arquivos) {
+ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao& console,
+                                      const AoConsultarSefaz& aoConsultarSefaz, QStringList* arquivos) {
     ConsoleRemessa dados;
     dados.banco = console.modulo().Database1;
     dados.empresa = console.empresaSelecionada();

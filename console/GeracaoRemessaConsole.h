@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/GeracaoRemessa.h"
+#include "platform/interacao/ArquivosGravados.h"
 #include "registry/ConsultaClienteSefaz.h"
 
 class GradeDados;
@@ -33,10 +34,6 @@ using AoConsultarSefaz = std::function<void(const QList<ResultadoSefaz> &resulta
 // "Pendentes" tab the SEFAZ check of the ticked orders' customers runs first, in its dialog.
 // On a screen it then says which files were written and where, and offers to open the folder.
 // The files written go to arquivos when given.
-ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao &console,
-                                      const AoConsultarSefaz &aoConsultarSefaz = {},
-                                      QStringList *arquivos = nullptr);
-
-// "Arquivos gravados em PASTA:" with one name a line, and the question whether to open the folder
-// (through the desktop's "open"). Nothing when no file was written.
-void MostraArquivosGravados(Interacao &interacao, const QStringList &arquivos);
+ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao& console,
+                                      const AoConsultarSefaz& aoConsultarSefaz = {},
+                                      QStringList* arquivos = nullptr);

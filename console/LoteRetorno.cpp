@@ -275,10 +275,13 @@ int LoteRetorno(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &ar
         // Visilog with no active route in the period: the run ended, there was nothing to import.
         if (resultado.desfecho == DesfechoRetorno::SemRotas)
             return kSucesso;
-        if (resultado.desfecho != DesfechoRetorno::Importado)
-            return kFalha;
-        escreve(QStringLiteral("RETORNO: %1\n").arg(resultado.resultado));
-        return kSucesso;
+        const bool importado = resultado.desfecho == DesfechoRetorno::Importado;
+        if (importado)
+            escreve(QStringLiteral("RETORNO: %1\n").arg(resultado.resultado));
+        // Also after Visilog's inconsistencies: what passed was stored.
+        if (!resultado.resumo.vazio())
+            escreve(QStringLiteral("RESUMO: %1\n").arg(TextoResumoImportacao(resultado.resumo)));
+        return importado ? kSucesso : kFalha;
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Erro.h"
 #include "platform/ErroSistema.h"
 #include "platform/banco/Consulta.h"
+#include "routing/RotaRomaneio.h"
 #include "routing/U_ImportacaoVisilogRotas.h"
 #include "routing/U_RoterizacaoVisilogWS.h"
 
@@ -11,7 +12,6 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +20,8 @@ namespace zerix::retorno {
 namespace {
 
 const QString kSqlParametros = QStringLiteral(
-    "SELECT LAYOUT_EXPORTACAO_DADOS, ID_TIPO_DESPESA_PEDAGIO, FRETE_PADRAO, ROTEIRIZACAO_CROSSDOCKING "
+    "SELECT LAYOUT_EXPORTACAO_DADOS, ID_TIPO_DESPESA_PEDAGIO, FRETE_PADRAO, ROTEIRIZACAO_CROSSDOCKING, "
+    "       CAMINHO_GRAVACAO_ARQUIVO_EXP "
     "FROM ZERIX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
 // The period compares whole days: from the first day's start to the start of the day after the
@@ -71,6 +72,7 @@ ResultadoImportacaoRotas importaArquivo(const BancoDados& banco, int layout, int
     OpcoesImportacaoRotas opcoes;
     opcoes.idTipoDespesaPedagio = parametros.idTipoDespesaPedagio;
     opcoes.fretePadrao = parametros.fretePadrao;
+    opcoes.avisaImportado = false; // said here with the summary
     if (layout == kLayoutRoadnet)
         return importaRotasRoadnet(banco, codigoEmpresa, caminho, interacao, progresso, opcoes);
     if (usaLayoutPathFindMonitorado(banco, codigoEmpresa))
@@ -82,6 +84,7 @@ ResultadoRetorno resultadoDe(const ResultadoImportacaoRotas& importacao) {
     ResultadoRetorno resultado;
     resultado.resultado = importacao.resultado;
     resultado.inconsistencias = importacao.inconsistencias;
+    resultado.resumo = importacao.resumo;
     if (importacao.resultado > 0)
         resultado.desfecho = DesfechoRetorno::Importado;
     else if (importacao.resultado == 0)
@@ -91,17 +94,27 @@ ResultadoRetorno resultadoDe(const ResultadoImportacaoRotas& importacao) {
     return resultado;
 }
 
+// The importers leave the success message to the console: on a screen it carries the summary;
+// batch commands print the summary as a line of its own.
+void avisaImportado(const ResultadoRetorno& resultado, Interacao& interacao) {
+    if (resultado.desfecho != DesfechoRetorno::Importado)
+        return;
+    interacao.informacao(interacao.temTela() ? mensagemImportado(resultado.resumo)
+                                             : zerix::rotas::kMensagemImportado);
+}
+
 // Layouts 3 (PathFind) and 5 (Roadnet): the file the person picks.
 ResultadoRetorno processaRetornoArquivo(const BancoDados& banco, int layout, const SelecaoRetorno& selecao,
                                         const ParametrosRetorno& parametros, Interacao& interacao,
                                         Progresso& progresso, TelaRetorno& tela) {
-    const QString caminho = interacao.arquivoParaAbrir(dialogoArquivoRetorno());
+    const QString caminho = interacao.arquivoParaAbrir(dialogoArquivoRetorno(parametros.pastaExportacao));
     if (caminho.isEmpty())
         return {};
     ResultadoRetorno resultado;
     try {
         resultado = resultadoDe(
             importaArquivo(banco, layout, selecao.codigoEmpresa, caminho, parametros, interacao, progresso));
+        avisaImportado(resultado, interacao);
         if (resultado.desfecho == DesfechoRetorno::Inconsistencias)
             tela.mostraInconsistencias(layout == kLayoutRoadnet ? kCaptionInconsistenciasRoadnet
                                                                 : kCaptionInconsistenciasPathFind,
@@ -141,10 +154,16 @@ ResultadoRetorno processaRetornoVisilog(const BancoDados& banco, const SelecaoRe
             } else {
                 OpcoesImportacaoRotas opcoes;
                 opcoes.fretePadrao = parametros.fretePadrao;
-                resultado = resultadoDe(
-                    importaRotasVisilog(banco, selecao.codigoEmpresa, resposta, interacao, progresso, opcoes));
-                if (resultado.desfecho == DesfechoRetorno::Inconsistencias)
+                opcoes.avisaImportado = false;
+                resultado = resultadoDe(importaRotasVisilog(banco, selecao.codigoEmpresa, resposta, interacao,
+                                                            progresso, opcoes));
+                avisaImportado(resultado, interacao);
+                if (resultado.desfecho == DesfechoRetorno::Inconsistencias) {
                     tela.mostraInconsistencias(kCaptionInconsistenciasVisilog, resultado.inconsistencias);
+                    if (interacao.temTela() && !resultado.resumo.vazio())
+                        interacao.informacao(
+                            kImportadoParcialVisilog.arg(TextoResumoImportacao(resultado.resumo)));
+                }
             }
         }
     } catch (...) {
@@ -211,13 +230,20 @@ ParametrosRetorno leParametrosRetorno(const BancoDados& banco, int codigoEmpresa
     if (!consulta.nulo(QStringLiteral("FRETE_PADRAO")))
         parametros.fretePadrao = consulta.texto(QStringLiteral("FRETE_PADRAO"));
     parametros.crossDocking = qRound(consulta.numero(QStringLiteral("ROTEIRIZACAO_CROSSDOCKING"))) == 1;
+    parametros.pastaExportacao = consulta.texto(QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP")).trimmed();
     return parametros;
 }
 
-DialogoArquivo dialogoArquivoRetorno() {
+DialogoArquivo dialogoArquivoRetorno(const QString& pastaExportacao) {
     DialogoArquivo dialogo;
     dialogo.filtro = kFiltroArquivoRetorno;
+    dialogo.pasta = pastaExportacao;
     return dialogo;
+}
+
+QString mensagemImportado(const ResumoImportacao& resumo) {
+    return zerix::rotas::kMensagemImportado + QLatin1Char('\n') + TextoResumoImportacao(resumo) +
+           QLatin1Char('.');
 }
 
 ResultadoRetorno ProcessaRetorno(const BancoDados& banco, const SelecaoRetorno& selecao,
@@ -354,17 +380,17 @@ QString pastaTemporariaRetornos() {
     const QString pasta = QDir(QDir::tempPath()).filePath(QStringLiteral("zerix-retornos-%1").arg(getuid()));
     const QByteArray caminho = QFile::encodeName(pasta);
     if (::mkdir(caminho.constData(), 0700) != 0 && errno != EEXIST)
-        pastaInsegura(pasta, QString::fromLocal8Bit(std::strerror(errno)));
+        pastaInsegura(pasta, DescricaoErroSistema(errno));
     // The system's temporary folder is shared: the folder must really be the user's own.
     struct stat dados {};
     if (::lstat(caminho.constData(), &dados) != 0)
-        pastaInsegura(pasta, QString::fromLocal8Bit(std::strerror(errno)));
+        pastaInsegura(pasta, DescricaoErroSistema(errno));
     if (!S_ISDIR(dados.st_mode))
         pastaInsegura(pasta, QStringLiteral("não é uma pasta."));
     if (dados.st_uid != getuid())
         pastaInsegura(pasta, QStringLiteral("pertence a outro usuário."));
     if ((dados.st_mode & 077) != 0 && ::chmod(caminho.constData(), 0700) != 0)
-        pastaInsegura(pasta, QString::fromLocal8Bit(std::strerror(errno)));
+        pastaInsegura(pasta, DescricaoErroSistema(errno));
     return pasta;
 }
 
@@ -381,7 +407,7 @@ QString VisualizaArquivoRetorno(const BancoDados& banco, qint64 idRetorno, Inter
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
         throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                       .arg(caminho, DescricaoErroSistema(arquivo.errorString())));
+                       .arg(caminho, DescricaoErroArquivo(caminho, arquivo.errorString())));
     if (!interacao.abreNoSistema(caminho))
         interacao.aviso(QStringLiteral("Não foi possível abrir o arquivo no sistema. O arquivo foi gravado em %1")
                             .arg(QDir::toNativeSeparators(caminho)));

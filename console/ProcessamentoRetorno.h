@@ -38,7 +38,8 @@ struct ParametrosRetorno {
     int layout = 0;                    // LAYOUT_EXPORTACAO_DADOS, 0 without parameters
     double idTipoDespesaPedagio = 0;   // ID_TIPO_DESPESA_PEDAGIO, 0 when null
     std::optional<QString> fretePadrao; // FRETE_PADRAO
-    bool crossDocking = false;         // ROTEIRIZACAO_CROSSDOCKING = 1
+    bool crossDocking = false;          // ROTEIRIZACAO_CROSSDOCKING = 1
+    QString pastaExportacao;            // CAMINHO_GRAVACAO_ARQUIVO_EXP: where the file dialog starts
 };
 
 ParametrosRetorno leParametrosRetorno(const BancoDados& banco, int codigoEmpresa);
@@ -84,6 +85,8 @@ struct ResultadoRetorno {
     DesfechoRetorno desfecho = DesfechoRetorno::Cancelado;
     qint64 resultado = 0;
     QList<InconsistenciaRota> inconsistencias;
+    // What the import stored (Visilog keeps what passed even with inconsistencies).
+    ResumoImportacao resumo;
 };
 
 // B_ProcessarRetornoClick: question, company check, the importer of the layout, the
@@ -94,8 +97,13 @@ ResultadoRetorno ProcessaRetorno(const BancoDados& banco, const SelecaoRetorno& 
                                  const ParametrosRetorno& parametros, Interacao& interacao, Progresso& progresso,
                                  TelaRetorno& tela, TransporteHttp* transporte = nullptr);
 
-// The file dialog of the PathFind and Roadnet returns.
-DialogoArquivo dialogoArquivoRetorno();
+// The file dialog of the PathFind and Roadnet returns, starting in the export folder (the dialog
+// falls back to the folder used last when it does not exist).
+DialogoArquivo dialogoArquivoRetorno(const QString& pastaExportacao = {});
+
+// On a screen the person reads what the import made together with its outcome:
+// "Arquivo importado com sucesso!" and "2 rotas, 4 pedidos, romaneios 27–28." below it.
+QString mensagemImportado(const ResumoImportacao& resumo);
 
 // --- "Roteirizados": qryRetorno
 
@@ -176,5 +184,8 @@ inline const QString kDesfazerRavexNaoPermitido = QStringLiteral("Processo desfa
 inline const QString kRotaNaoDesfeita =
     QStringLiteral("A rota não pode ser desfeita, verifique o motivo no campo inconsistências.");
 inline const QString kRotaDesfeita = QStringLiteral("Processo desfazer rota concluído.");
+// Visilog commits the orders that passed even when others were refused.
+inline const QString kImportadoParcialVisilog =
+    QStringLiteral("Foram importados os pedidos sem inconsistência: %1.");
 
 } // namespace zerix::retorno

@@ -26,7 +26,9 @@ ParametrosRetorno parametrosRetorno(const ParametrosVenda& parametros) {
     const QVariant frete = parametros.valor(QStringLiteral("FRETE_PADRAO"));
     if (!frete.isNull())
         retorno.fretePadrao = frete.toString();
-    retorno.crossDocking = qRound(parametros.valor(QStringLiteral("ROTEIRIZACAO_CROSSDOCKING")).toDouble()) == 1;
+    retorno.crossDocking =
+        qRound(parametros.valor(QStringLiteral("ROTEIRIZACAO_CROSSDOCKING")).toDouble()) == 1;
+    retorno.pastaExportacao = parametros.texto(QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP")).trimmed();
     return retorno;
 }
 
@@ -96,6 +98,7 @@ void RoteirizadosConsole::mostraInconsistencias(const QString& titulo, const QLi
     if (!console_.interacao().temTela())
         return;
     TF_InconsistenciasRotas janela(&console_, console_.modulo(), titulo);
+    janela.pastaExportacao = parametrosRetorno(console_.Q_Parametros).pastaExportacao;
     janela.mostraInconsistencias(inconsistencias);
     janela.exec();
 }

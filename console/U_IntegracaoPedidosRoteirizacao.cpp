@@ -737,7 +737,8 @@ void TF_IntegracaoPedidosRoteirizacao::b_InverterSelecaoEnviadosClick() {
 void TF_IntegracaoPedidosRoteirizacao::exportaGrade(GradeDados &grade) {
     if (grade.quantidadeRegistros() == 0)
         return;
-    ExportaGridExcel(grade, interacao());
+    ExportaGridExcel(grade, interacao(),
+                     Q_Parametros.texto(QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP")).trimmed());
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() {

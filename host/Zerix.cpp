@@ -140,7 +140,7 @@ const std::map<QString, AjudaComando> &ajudas() {
         {QStringLiteral("retorno"),
          {"Uso: zerix retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]",
           "Processa o retorno do roteirizador (o arquivo, para PathFind e Roadnet). Linhas RETORNO: com o "
-          "que foi criado "
+          "código do retorno criado, RESUMO: com as rotas, os pedidos e os romaneios gravados "
           "e INCONSISTENCIA: pedido;placa;motivo para cada pedido recusado.",
           {QString::fromUtf8(kAjudaEmpresa),
            QStringLiteral("  --arquivo ARQUIVO         o arquivo de retorno\n"),

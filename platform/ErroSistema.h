@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 // The operating system reports failures in English ("No space left on device"). The person reads
 // them in Portuguese: the known cases are said in Portuguese, anything else keeps the system's
 // own text after a Portuguese lead, so no English text ever stands alone.
-inline QString DescricaoErroSistema(const QString &textoSistema) {
-    static const std::initializer_list<std::pair<int, const char *>> conhecidos{
+
+namespace zerix::erro_sistema {
+
+inline const std::initializer_list<std::pair<int, const char*>>& conhecidos() {
+    static const std::initializer_list<std::pair<int, const char*>> lista{
         {ENOSPC, "disco cheio"},
         {EDQUOT, "cota de disco esgotada"},
         {EROFS, "o disco está somente para leitura"},
@@ -28,11 +34,44 @@ inline QString DescricaoErroSistema(const QString &textoSistema) {
         {EEXIST, "o arquivo já existe"},
         {ENXIO, "dispositivo não disponível"},
     };
-    const QString texto = textoSistema.trimmed();
-    for (const auto &[codigo, descricao] : conhecidos)
+    return lista;
+}
+
+inline std::optional<int> codigoDoTexto(const QString& texto) {
+    for (const auto& [codigo, descricao] : conhecidos())
         if (texto.compare(QString::fromLocal8Bit(std::strerror(codigo)), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(descricao);
+            return codigo;
+    return std::nullopt;
+}
+
+} // namespace zerix::erro_sistema
+
+// The system's own text of a failure (QFile::errorString(), strerror) in Portuguese.
+inline QString DescricaoErroSistema(const QString& textoSistema) {
+    const QString texto = textoSistema.trimmed();
+    if (const std::optional<int> codigo = zerix::erro_sistema::codigoDoTexto(texto))
+        for (const auto& [conhecido, descricao] : zerix::erro_sistema::conhecidos())
+            if (conhecido == *codigo)
+                return QString::fromUtf8(descricao);
     if (texto.isEmpty() || texto.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("erro desconhecido do sistema");
     return QStringLiteral("erro do sistema (%1)").arg(texto);
+}
+
+// An errno value in Portuguese.
+inline QString DescricaoErroSistema(int codigo) {
+    for (const auto& [conhecido, descricao] : zerix::erro_sistema::conhecidos())
+        if (conhecido == codigo)
+            return QString::fromUtf8(descricao);
+    return DescricaoErroSistema(QString::fromLocal8Bit(std::strerror(codigo)));
+}
+
+// A file that could not be created, written or opened: a missing folder is named as such (the
+// system only says "No such file or directory", which does not tell the file from its folder).
+inline QString DescricaoErroArquivo(const QString& caminho, const QString& textoSistema) {
+    const QString texto = textoSistema.trimmed();
+    const bool naoEncontrado = zerix::erro_sistema::codigoDoTexto(texto) == ENOENT;
+    if (naoEncontrado && !caminho.isEmpty() && !QFileInfo(QFileInfo(caminho).absolutePath()).isDir())
+        return QStringLiteral("pasta inexistente");
+    return DescricaoErroSistema(texto);
 }

@@ -4,6 +4,7 @@
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "platform/interacao/Interacao.h"
+#include "platform/interacao/InteracaoQt.h"
 #include "plugin/ManipuladorExcecao.h"
 #include "plugin/U_Datamodule_Library.h"
 #include "plugin/U_Erro.h"
@@ -87,6 +88,8 @@ void IniciaBiblioteca(const QString& pastaExecutavel) {
 
 void BibliotecaDBSync(ZerixSessao* sessao) {
     criaAplicacao();
+    // The standard dialogs (file dialogs, buttons) speak Portuguese whatever host loaded us.
+    garanteTraducoesQt();
     sessaoHost = sessao;
     // The handler reaches the dialog only through its reference, which LibExit clears first.
     instalaManipuladorExcecao([](const std::exception& excecao) {

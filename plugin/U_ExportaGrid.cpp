@@ -3,6 +3,7 @@
 #include "platform/Erro.h"
 #include "platform/grade/GradeDados.h"
 #include "platform/grade/MascaraExibicao.h"
+#include "platform/interacao/ArquivosGravados.h"
 #include "platform/interacao/Interacao.h"
 #include "platform/planilha/planilha.h"
 
@@ -115,8 +116,9 @@ QList<Celula> linhaDeRodape(const GradeDados& grade, const QList<int>& colunas) 
 }
 } // namespace
 
-QString EscolheArquivoExportacao(Interacao& interacao) {
+QString EscolheArquivoExportacao(Interacao& interacao, const QString& pasta) {
     DialogoArquivo dialogo;
+    dialogo.pasta = pasta;
     dialogo.titulo = kTituloExportacao;
     dialogo.filtro = kFiltroExportacao;
     dialogo.extensaoPadrao = kExtensaoPadrao;
@@ -163,10 +165,13 @@ void GravaGridPlanilha(const GradeDados& grade, const QString& caminho) {
     escritor->conclui();
 }
 
-void ExportaGridExcel(const GradeDados& grade, Interacao& interacao) {
-    const QString nome = EscolheArquivoExportacao(interacao);
+void ExportaGridExcel(const GradeDados& grade, Interacao& interacao, const QString& pasta) {
+    const QString nome = EscolheArquivoExportacao(interacao, pasta);
     if (nome.isEmpty())
         return;
     GravaGridPlanilha(grade, nome);
-    interacao.informacao(kExportacaoConcluida);
+    if (interacao.temTela())
+        MostraArquivosGravados(interacao, {nome}, kExportacaoConcluida);
+    else
+        interacao.informacao(kExportacaoConcluida);
 }

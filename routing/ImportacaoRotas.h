@@ -37,6 +37,20 @@ struct InconsistenciaRota {
     bool operator==(const InconsistenciaRota&) const = default;
 };
 
+// What a run stored: the manifests it created (one per route) and the orders it put on them.
+struct ResumoImportacao {
+    QList<qint64> romaneios; // manifest numbers, ascending
+    int pedidos = 0;
+
+    int rotas() const { return static_cast<int>(romaneios.size()); }
+    bool vazio() const { return romaneios.isEmpty() && pedidos == 0; }
+    bool operator==(const ResumoImportacao&) const = default;
+};
+
+// "2 rotas, 4 pedidos, romaneios 27–28": consecutive manifest numbers become a range, the others
+// are listed ("romaneios 27–29, 31"); a long list ends with how many more there are.
+QString TextoResumoImportacao(const ResumoImportacao& resumo);
+
 // How an import ended.
 //   resultado > 0 : key of the new route return (ID_RETORNO_ROTEIRIZADOR); everything stored.
 //   resultado == 0: orders failed their checks; nothing stored; show the inconsistency window.
@@ -44,6 +58,8 @@ struct InconsistenciaRota {
 struct ResultadoImportacaoRotas {
     qint64 resultado = -1;
     QList<InconsistenciaRota> inconsistencias;
+    // What stays in the base after the run (empty when it was rolled back).
+    ResumoImportacao resumo;
 };
 
 // What the console hands to the importer besides the file. Unset values are read from the
@@ -53,6 +69,9 @@ struct OpcoesImportacaoRotas {
     std::optional<double> idTipoDespesaPedagio;
     // FRETE_PADRAO of the console's parameter row; the manifests get '0' when it is empty.
     std::optional<QString> fretePadrao;
+    // false: the caller tells the person that the import went through (with what it made), so
+    // the importer does not show "Arquivo importado com sucesso!" itself.
+    bool avisaImportado = true;
 };
 
 // PathFind route file, standard layout (processaRetorno).

@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace zerix::rotas {
 
 namespace {
@@ -223,7 +225,18 @@ const RotaRomaneio::Romaneio& RotaRomaneio::abreRomaneio(const QString& placa, d
         .vincula(QStringLiteral(":ID_RETORNO_ROTEIRIZADOR"), idRetorno_)
         .executa();
     registraNaLista(kChaveRomaneios, romaneio_.sequencial);
+    registraRomaneio(romaneio_.sequencial);
     return romaneio_;
+}
+
+// Kept ascending and without repeats; an order usually goes to the manifest opened last.
+void RotaRomaneio::registraRomaneio(qint64 romaneio) {
+    QList<qint64>& romaneios = resumo_.romaneios;
+    if (!romaneios.isEmpty() && romaneios.constLast() == romaneio)
+        return;
+    const auto posicao = std::lower_bound(romaneios.begin(), romaneios.end(), romaneio);
+    if (posicao == romaneios.end() || *posicao != romaneio)
+        romaneios.insert(posicao, romaneio);
 }
 
 int RotaRomaneio::codigoVeiculo(const QString& placa, qint64 romaneio) {
@@ -373,6 +386,8 @@ void RotaRomaneio::vinculaPedido(const PedidoRoteirizado& pedido, qint64 romanei
                        .arg(romaneio));
     if (!naBase_)
         registraNaLista(kChavePedidosDaRota, pedido.sequencialPedido);
+    ++resumo_.pedidos;
+    registraRomaneio(romaneio);
 }
 
 void RotaRomaneio::gravaArquivo(const QByteArray& bytes) {
@@ -439,7 +454,7 @@ QByteArray leArquivoRota(const QString &caminho) {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                       .arg(caminho, DescricaoErroSistema(arquivo.errorString())));
+                       .arg(caminho, DescricaoErroArquivo(caminho, arquivo.errorString())));
     // The limit counts what is read, in blocks: one buffer of the file's size, no doubling.
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(qBound<qint64>(0, arquivo.size(), kTamanhoMaximoArquivo) + 1));
@@ -458,7 +473,7 @@ QByteArray leArquivoRota(const QString &caminho) {
         const qint64 n = arquivo.read(bytes.data() + lidos, pedido);
         if (n < 0)
             throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
-                           .arg(caminho, DescricaoErroSistema(arquivo.errorString())));
+                           .arg(caminho, DescricaoErroArquivo(caminho, arquivo.errorString())));
         bytes.resize(lidos + n);
         if (n == 0)
             break;
@@ -491,6 +506,7 @@ ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados& banco, int cod
                 rota.gravaArquivo(bytes);
                 rota.AjustaOrdemPedidos();
                 resultado.resultado = rota.idRetorno();
+                resultado.resumo = rota.resumo();
             }
         }
         if (desfecho == Desfecho::Importado)
@@ -498,17 +514,18 @@ ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados& banco, int cod
     } catch (const ArquivoRecusado& recusa) {
         progresso.termina();
         interacao.informacao(recusa.mensagem());
-        return ResultadoImportacaoRotas{-1, {}};
+        return ResultadoImportacaoRotas{-1, {}, {}};
     } catch (const std::exception& erro) {
         progresso.termina();
         interacao.erro(kMensagemFalhaImportacao + mensagemDe(erro));
-        return ResultadoImportacaoRotas{-1, {}};
+        return ResultadoImportacaoRotas{-1, {}, {}};
     }
     // Messages only after the transaction is closed: a dialog left open must not hold the base.
     progresso.termina();
     switch (desfecho) {
     case Desfecho::Importado:
-        interacao.informacao(kMensagemImportado);
+        if (etapas.avisaImportado)
+            interacao.informacao(kMensagemImportado);
         break;
     case Desfecho::Inconsistencias:
         resultado.resultado = 0;

@@ -104,6 +104,9 @@ public:
     // Routed-order row, the order's link to the manifest, the order in key list 3.
     void vinculaPedido(const PedidoRoteirizado& pedido, qint64 romaneio);
 
+    // What the run has stored so far: manifests opened or given orders, orders linked.
+    const ResumoImportacao& resumo() const { return resumo_; }
+
     void contaErro() { ++erros_; }
     int erros() const { return erros_; }
     const QList<InconsistenciaRota>& inconsistencias() const { return inconsistencias_; }
@@ -130,6 +133,7 @@ private:
     bool cancelado(const SituacaoPedido& s, const QString& placa, qint64 pedido, qint64 romaneio);
 
     void registraNaLista(int chave, qint64 valor);
+    void registraRomaneio(qint64 romaneio);
     Consulta& consulta(std::unique_ptr<Consulta>& guardada, const QString& sql);
 
     BancoDados banco_;
@@ -140,6 +144,7 @@ private:
     Romaneio romaneio_;
     int erros_ = 0;
     QList<InconsistenciaRota> inconsistencias_;
+    ResumoImportacao resumo_;
     std::optional<QString> usuario_;
     bool naBase_ = false;
 
@@ -183,6 +188,8 @@ struct EtapasImportacao {
     std::function<ParametrosImportacao()> parametros;
     // The routes of the file, inside the transaction.
     std::function<FimImportacao(RotaRomaneio&, const ParametrosImportacao&)> importa;
+    // OpcoesImportacaoRotas::avisaImportado.
+    bool avisaImportado = true;
 };
 
 // The run: one transaction for everything; errors counted -> rollback, message, 0; no error ->

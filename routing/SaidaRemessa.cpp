@@ -106,7 +106,7 @@ void ArquivoTextoRemessa::descarta() {
 
 void ArquivoTextoRemessa::falha(const QString &acao) const {
     throw Erro(QStringLiteral("Não foi possível %1 o arquivo %2: %3")
-                   .arg(acao, nome_, DescricaoErroSistema(temporario_->errorString())));
+                   .arg(acao, nome_, DescricaoErroArquivo(nome_, temporario_->errorString())));
 }
 
 AndamentoArquivo::AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total,

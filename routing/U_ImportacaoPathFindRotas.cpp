@@ -359,6 +359,7 @@ ResultadoImportacaoRotas importaPathFind(const BancoDados& banco, int codigoEmpr
     etapas.leBytes = [&] { return leArquivoRota(caminho); };
     etapas.interpreta = [&](const QByteArray& bytes) { linhas = leArquivoPathFind(bytes, layout); };
     etapas.parametros = [&] { return leParametrosImportacao(banco, codigoEmpresa, opcoes); };
+    etapas.avisaImportado = opcoes.avisaImportado;
     etapas.importa = [&](RotaRomaneio& rota, const ParametrosImportacao& parametros) {
         return ImportadorPathFind(rota, parametros, layout, interacao, progresso).importa(linhas);
     };

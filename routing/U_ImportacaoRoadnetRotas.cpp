@@ -61,6 +61,7 @@ ResultadoImportacaoRotas importaRoadnet(const BancoDados& banco, int codigoEmpre
     etapas.leBytes = [&] { return bytes; };
     etapas.interpreta = [&](const QByteArray& lidos) { linhas = leArquivoRoadnet(lidos); };
     etapas.parametros = [&] { return leParametrosImportacao(banco, codigoEmpresa, opcoes); };
+    etapas.avisaImportado = opcoes.avisaImportado;
     etapas.importa = [&](RotaRomaneio& rota, const ParametrosImportacao&) {
         return ImportadorRoadnet(rota, interacao, progresso).importa(linhas);
     };

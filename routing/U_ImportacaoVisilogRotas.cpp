@@ -143,7 +143,7 @@ private:
 ResultadoImportacaoRotas falhou(Interacao& interacao, Progresso& progresso, const QString& motivo) {
     progresso.termina();
     interacao.erro(kMensagemFalhaImportacao + motivo);
-    return ResultadoImportacaoRotas{-1, {}};
+    return ResultadoImportacaoRotas{-1, {}, {}};
 }
 
 } // namespace
@@ -180,13 +180,14 @@ ResultadoImportacaoRotas importaRotasVisilog(const BancoDados& banco, int codigo
     } catch (const zerix::visilog::RespostaNaoEhListaVisilog& naoEhLista) {
         // Nothing to import: the (empty) window follows, with the reason shown first.
         interacao.erro(kMensagemFalhaImportacao + naoEhLista.mensagem());
-        return ResultadoImportacaoRotas{0, {}};
+        return ResultadoImportacaoRotas{0, {}, {}};
     } catch (const std::exception& erro) {
         return falhou(interacao, progresso, mensagemDe(erro));
     }
 
     qint64 idRetorno = 0;
     int erros = 0;
+    ResumoImportacao resumo;
     try {
         const ParametrosImportacao parametros = leParametrosImportacao(banco, codigoEmpresa, opcoes);
         Transacao transacao(banco);
@@ -197,6 +198,7 @@ ResultadoImportacaoRotas importaRotasVisilog(const BancoDados& banco, int codigo
             idRetorno = rota.iniciaRetorno(kNomeArquivoVisilog);
             ImportadorVisilog(rota, parametros, interacao, progresso).importa(rotas);
             erros = rota.erros();
+            resumo = rota.resumo();
         }
         // What passed is kept even when other orders were refused.
         transacao.confirma();
@@ -205,9 +207,11 @@ ResultadoImportacaoRotas importaRotasVisilog(const BancoDados& banco, int codigo
     }
     progresso.termina();
     if (erros == 0) {
-        interacao.informacao(kMensagemImportado);
-        return ResultadoImportacaoRotas{idRetorno, {}};
+        if (opcoes.avisaImportado)
+            interacao.informacao(kMensagemImportado);
+        return ResultadoImportacaoRotas{idRetorno, {}, resumo};
     }
     interacao.erro(kMensagemInconsistencias);
-    return ResultadoImportacaoRotas{0, inconsistenciasVisilog(banco)};
+    // What passed was committed: the summary says what stays.
+    return ResultadoImportacaoRotas{0, inconsistenciasVisilog(banco), resumo};
 }

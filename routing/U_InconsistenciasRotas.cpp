@@ -69,7 +69,9 @@ void TF_InconsistenciasRotas::mostraInconsistencias(const QList<InconsistenciaRo
         linhas);
 }
 
-void TF_InconsistenciasRotas::btnExportarExcelClick() { ExportaGridExcel(*cxGridPendentes, interacao()); }
+void TF_InconsistenciasRotas::btnExportarExcelClick() {
+    ExportaGridExcel(*cxGridPendentes, interacao(), pastaExportacao);
+}
 
 Interacao& TF_InconsistenciasRotas::interacao() const {
     if (!modulo_.interacao)

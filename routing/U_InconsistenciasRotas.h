@@ -21,6 +21,8 @@ public:
 
     // The console's progress panel; none: the run moves no panel.
     Progresso* progresso = nullptr;
+    // Where the export's file dialog starts (the company's export folder).
+    QString pastaExportacao;
 
     GradeDados* cxGridPendentes = nullptr;
     QToolButton* btnExportarExcel = nullptr;

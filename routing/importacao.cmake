@@ -8,6 +8,7 @@ target_include_directories(zerix_leitura_rotas PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(zerix_leitura_rotas PUBLIC zerix_texto Qt6::Core)
 
 add_library(zerix_importacao_rotas STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ResumoImportacao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RotaRomaneio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_ImportacaoPathFindRotas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/U_ImportacaoRoadnetRotas.cpp)

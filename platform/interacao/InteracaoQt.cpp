@@ -94,6 +94,22 @@ void InteracaoQt::lembraPasta(const QString &arquivo) {
         ultimaPasta_ = QFileInfo(arquivo).absolutePath();
 }
 
+namespace {
+// A text of Qt's file dialog: translated only when a translation of Qt's own texts is installed.
+constexpr const char* kContextoSonda = "QFileDialog";
+constexpr const char* kTextoSonda = "Look in:";
+} // namespace
+
+bool traducoesQtAtivas() {
+    return QCoreApplication::translate(kContextoSonda, kTextoSonda) != QLatin1String(kTextoSonda);
+}
+
+bool garanteTraducoesQt() {
+    if (!QCoreApplication::instance())
+        return false;
+    return traducoesQtAtivas() || instalaTraducoesQt();
+}
+
 bool instalaTraducoesQt() {
     auto *traducao = new QTranslator(QCoreApplication::instance());
     if (!traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),

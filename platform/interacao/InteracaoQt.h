@@ -34,3 +34,11 @@ private:
 // Loads Qt's own Brazilian Portuguese texts (Debian's qt6-translations-l10n) so that the
 // standard dialogs and their buttons speak Portuguese; false when they are not installed.
 bool instalaTraducoesQt();
+
+// Whether the standard dialogs' texts are translated already (by whoever loaded Qt's texts).
+bool traducoesQtAtivas();
+
+// The plug-in's side: Qt's Portuguese texts loaded when the host has not loaded any translation of
+// the standard dialogs, once per application however often it is called. True when the dialogs
+// are translated afterwards.
+bool garanteTraducoesQt();

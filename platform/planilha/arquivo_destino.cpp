@@ -1,5 +1,6 @@
 #include "platform/planilha/arquivo_destino.h"
 
+#include "platform/ErroSistema.h"
 #include "platform/planilha/planilha.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ QString mensagemFalhaGravacao(const QString &caminhoFinal, const QString &motivo
                                       "e se há permissão de escrita e espaço livre.")
                            .arg(QDir::toNativeSeparators(caminhoFinal));
     if (!motivo.isEmpty())
-        mensagem += QStringLiteral(" (%1)").arg(motivo);
+        mensagem += QStringLiteral(" (%1)").arg(DescricaoErroArquivo(caminhoFinal, motivo));
     return mensagem;
 }
 

@@ -9,10 +9,18 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
+
+// The scripted interaction, on a screen or not.
+class InteracaoTeste : public InteracaoRoteirizada {
+public:
+    bool tela = false;
+    bool temTela() const override { return tela; }
+};
 
 class ConsoleCarga : public TesteComBase {
 protected:
@@ -43,7 +51,7 @@ protected:
 
     QTemporaryDir temporaria_;
     QString pasta_;
-    InteracaoRoteirizada interacao_;
+    InteracaoTeste interacao_;
     std::unique_ptr<TDataModule_Library> modulo_;
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> console_;
 };
@@ -130,6 +138,39 @@ TEST_P(ConsoleCarga, ClientesAntesEDepoisDeLocalizar) {
     console_->B_LocalizarClick(); // with "Carga Inicial" in front: the customers
     EXPECT_EQ(console_->cxGridCargaClientes->quantidadeRegistros(), 2);
     EXPECT_TRUE(interacao_.mensagens().isEmpty()) << interacao_.textos().join('\n').toStdString();
+}
+
+TEST_P(ConsoleCarga, NaTelaCadaCargaDizOArquivoEAPastaQueSePodeAbrir) {
+    interacao_.tela = true;
+    console_->pgCargaInicial->setCurrentWidget(console_->tbProdutos);
+    console_->cxGridProdutos->defineValor(0, QStringLiteral("SELECIONADO"), 1);
+    interacao_.respondeSim(true); // generate
+    interacao_.respondeSim(true); // open the folder
+    console_->btnCargaProdutosClick();
+
+    const QString produtos = arquivo(QStringLiteral("REMESSA_PRODUTO"));
+    ASSERT_TRUE(QFileInfo::exists(produtos));
+    EXPECT_EQ(interacao_.textos().last(), QStringLiteral("Arquivo gravado em %1:\n%2\n\nAbrir a pasta?")
+                                              .arg(pasta_, QFileInfo(produtos).fileName()));
+    EXPECT_EQ(interacao_.abertos(), QStringList{pasta_});
+
+    interacao_.limpa();
+    console_->pgCargaInicial->setCurrentWidget(console_->tbCargaClientes);
+    console_->cxDtInicialCargaDados->setDate(QDate(2024, 3, 1));
+    console_->cxDtFinalCargaDados->setDate(QDate(2024, 3, 31));
+    console_->SpeedButton2Click(); // No to opening the folder
+    const QString clientes = arquivo(QStringLiteral("REMESSA_CLIENTE"));
+    EXPECT_EQ(interacao_.textos(), QStringList{QStringLiteral("Arquivo gravado em %1:\n%2\n\nAbrir a pasta?")
+                                                   .arg(pasta_, QFileInfo(clientes).fileName())});
+    EXPECT_EQ(interacao_.abertos(), QStringList{pasta_});
+
+    // Nothing written, nothing said about files.
+    interacao_.limpa();
+    console_->pgCargaInicial->setCurrentWidget(console_->tbVeiculos);
+    interacao_.respondeSim(true);
+    console_->btnCargaVeiculosClick(); // no vehicle ticked
+    for (const QString& texto : interacao_.textos())
+        EXPECT_FALSE(texto.contains(QStringLiteral("Abrir a pasta?"))) << texto.toStdString();
 }
 
 ZERIX_EM_TODOS_OS_BANCOS(ConsoleCarga);

@@ -458,6 +458,34 @@ TEST_P(ConsoleTeste, ExcelButtonsExportTheGridOnlyWhenTheListHasRows) {
     EXPECT_TRUE(QFileInfo(enviados).size() > 0);
 }
 
+TEST_P(ConsoleTeste, OnAScreenTheExportStartsInTheExportFolderAndOffersToOpenIt) {
+    QTemporaryDir pasta;
+    QTemporaryDir configuracao;
+    ASSERT_TRUE(pasta.isValid() && configuracao.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configuracao.path());
+    executa(QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = :PASTA "
+                           "WHERE CODIGO_EMPRESA = 1"),
+            {{QStringLiteral(":PASTA"), pasta.path()}});
+    pedidosProntos(2);
+    interacao_.tela = true;
+    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    localiza(c.tabPedidoPendente);
+    const QString arquivo = pasta.filePath(QStringLiteral("conferencia.xlsx"));
+    interacao_.escolheArquivo(arquivo);
+    interacao_.respondeSim(true);
+
+    c.btnExportaExcel->click();
+
+    ASSERT_EQ(interacao_.dialogos().size(), 1);
+    EXPECT_EQ(interacao_.dialogos()[0].pasta, pasta.path());
+    EXPECT_TRUE(QFileInfo(arquivo).size() > 0);
+    EXPECT_EQ(interacao_.textos(),
+              QStringList{QStringLiteral("Exportação do grid concluída.\n\nArquivo gravado em "
+                                         "%1:\nconferencia.xlsx\n\nAbrir a pasta?")
+                              .arg(pasta.path())});
+    EXPECT_EQ(interacao_.abertos(), QStringList{pasta.path()});
+}
+
 TEST_P(ConsoleTeste, PrintPreviewOfTheInconsistentListOrAWarningWhenNothingShows) {
     TF_IntegracaoPedidosRoteirizacao &c = abreConsole();
     localiza(c.tabPedidosInconsistente);

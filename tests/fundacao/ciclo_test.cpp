@@ -3,6 +3,7 @@
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "platform/Erro.h"
+#include "platform/interacao/InteracaoQt.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "plugin/Biblioteca.h"
 #include "plugin/ManipuladorExcecao.h"
@@ -16,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QProcess>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -101,6 +103,26 @@ TEST_P(Ciclo, DBSyncTakesOverParametersAndLanguageEachTime) {
     sincroniza({});
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.idiomaAtivo, 1);
     EXPECT_TRUE(DataModule_Library->Params.isEmpty());
+}
+
+// A host that loads no translation of Qt's own texts still gets Portuguese file dialogs and
+// buttons from the plug-in; DBSync again loads nothing more.
+TEST_P(Ciclo, DBSyncLoadsQtsPortugueseTextsOnceWhenTheHostHasNot) {
+    const auto tradutores = [] { return qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly); };
+    for (QTranslator* tradutor : tradutores()) { // a host without any: what earlier tests left goes
+        QCoreApplication::removeTranslator(tradutor);
+        delete tradutor;
+    }
+    ASSERT_FALSE(traducoesQtAtivas());
+    ASSERT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+
+    sincroniza({});
+    EXPECT_TRUE(traducoesQtAtivas());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(tradutores().size(), 1);
+
+    sincroniza({});
+    EXPECT_EQ(tradutores().size(), 1);
 }
 
 TEST_P(Ciclo, EscapingExceptionsReachTheErrorDialogUntilLibExit) {

@@ -9,15 +9,25 @@
 
 #include "platform/grade/GradeDados.h"
 #include "plugin/U_Datamodule_Library.h"
+#include "routing/RotaRomaneio.h"
 
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QSettings>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 
 using namespace dados_retorno;
 using namespace zerix::retorno;
+
+// The scripted interaction, on a screen or not.
+class InteracaoTeste : public InteracaoRoteirizada {
+public:
+    bool tela = false;
+    bool temTela() const override { return tela; }
+};
 
 class ConsoleRoteirizados : public TesteComBase {
 protected:
@@ -54,8 +64,16 @@ protected:
         return ids;
     }
 
+    QString arquivoRotas(const QByteArray& conteudo) {
+        const QString caminho = temp.filePath("rotas.txt");
+        QFile arquivo(caminho);
+        EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(conteudo);
+        return caminho;
+    }
+
     QTemporaryDir temp;
-    InteracaoRoteirizada interacao;
+    InteracaoTeste interacao;
     std::unique_ptr<TDataModule_Library> modulo;
     std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> console;
 
@@ -138,6 +156,48 @@ TEST_P(ConsoleRoteirizados, ProcessarRetornoImportaEListaONovoRetorno) {
     ASSERT_EQ(c.cxGridRota->quantidadeRegistros(), 1);
     EXPECT_EQ(c.cxGridRota->texto(0, "NOME_ARQUIVO"), "rotas.txt");
     EXPECT_TRUE(c.btnVisualizarArq->isEnabled());
+}
+
+TEST_P(ConsoleRoteirizados, NaTelaOSucessoDizRotasPedidosERomaneiosEODialogoComecaNaPastaDeExportacao) {
+    QTemporaryDir configuracao;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configuracao.path());
+    executa("UPDATE ZERIX_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = :PASTA WHERE CODIGO_EMPRESA = "
+            ":EMPRESA",
+            {{":PASTA", temp.path()}, {":EMPRESA", kEmpresa}});
+    inserePedido(banco(), 1001, kEmpresa, 0, QVariant());
+    inserePedido(banco(), 1002, kEmpresa, 0, QVariant());
+    inserePedido(banco(), 1003, kEmpresa, 0, QVariant());
+    // Roadnet: route 1 with two orders, route 2 with one.
+    const QString caminho =
+        arquivoRotas("ABC1234;12,5;1;2024-05-10;1001;1\r\nABC1234;12,5;2;2024-05-10;1002;1\r\n"
+                     "ABC1234;7;1;2024-05-10;1003;2\r\n");
+    interacao.tela = true;
+    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    c.edtDataFinal->setDate(QDate::currentDate().addDays(1));
+    interacao.respondeSim(true);
+    interacao.escolheArquivo(caminho);
+
+    c.B_ProcessarRetornoClick();
+
+    ASSERT_EQ(interacao.dialogos().size(), 1);
+    EXPECT_EQ(interacao.dialogos()[0].pasta, temp.path());
+    QList<qint64> romaneios;
+    QSqlQuery consulta(banco().conexao());
+    ASSERT_TRUE(consulta.exec("SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.ROMANEIO "
+                              "WHERE ID_RETORNO_ROTEIRIZADOR IS NOT NULL ORDER BY SEQUENCIAL_ROMANEIO"));
+    while (consulta.next())
+        romaneios.append(consulta.value(0).toLongLong());
+    ASSERT_EQ(romaneios.size(), 2);
+    ASSERT_EQ(romaneios[1], romaneios[0] + 1) << "the manifest sequence hands out consecutive numbers";
+    // One box: the importer's outcome with what it made.
+    const QString esperado =
+        QStringLiteral("Arquivo importado com sucesso!\n2 rotas, 3 pedidos, romaneios %1–%2.")
+            .arg(romaneios[0])
+            .arg(romaneios[1]);
+    EXPECT_EQ(interacao.mensagens(), (QList<InteracaoRoteirizada::Mensagem>{
+                                         {InteracaoRoteirizada::Tipo::Pergunta, kPerguntaProcessarRetorno},
+                                         {InteracaoRoteirizada::Tipo::Informacao, esperado}}));
+    EXPECT_EQ(c.cxGridRota->quantidadeRegistros(), 1);
 }
 
 ZERIX_EM_TODOS_OS_BANCOS(ConsoleRoteirizados);

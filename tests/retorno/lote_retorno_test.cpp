@@ -105,11 +105,18 @@ TEST_P(LoteRetorno, RetornoImportaOArquivoDoLayoutDaEmpresa) {
                                 "--ate", "31/05/2024", "--sim"});
     ASSERT_EQ(e.codigo, 0) << e;
     const QStringList linhas = e.linhas();
-    ASSERT_EQ(linhas.size(), 3) << e;
+    ASSERT_EQ(linhas.size(), 4) << e;
     EXPECT_EQ(linhas[0], "PERGUNTA: " + kPerguntaProcessarRetorno + " -> Sim");
     EXPECT_EQ(linhas[1], "INFO: Arquivo importado com sucesso!");
     ASSERT_TRUE(linhas[2].startsWith("RETORNO: ")) << e;
     const qint64 id = linhas[2].mid(9).toLongLong();
+    // What the import made: the route's manifest and its two orders.
+    const qint64 romaneio =
+        valorDe(b(), "SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.ROMANEIO WHERE ID_RETORNO_ROTEIRIZADOR = :ID",
+                {{":ID", id}})
+            .toLongLong();
+    EXPECT_EQ(linhas[3], QStringLiteral("RESUMO: 1 rota, 2 pedidos, romaneio %1").arg(romaneio)) << e;
+    EXPECT_TRUE(e.erro.isEmpty()) << e;
     EXPECT_EQ(
         valorDe(b(),
                 "SELECT NOME_ARQUIVO FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR WHERE ID_RETORNO_ROTEIRIZADOR = :ID",
@@ -136,6 +143,8 @@ TEST_P(LoteRetorno, RetornoComInconsistenciasListaUmaLinhaPorProblema) {
         inconsistencias.contains("INCONSISTENCIA: 1003;ABC1234;O pedido não é da empresa selecionada."))
         << e;
     EXPECT_TRUE(inconsistencias.contains("INCONSISTENCIA: 0;XYZ9999;Veículo não cadastrado.")) << e;
+    // Nothing stays after a refused file: no summary line.
+    EXPECT_FALSE(e.saida.contains("RESUMO:")) << e;
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 0);
 }
 

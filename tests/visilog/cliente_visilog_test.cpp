@@ -4,6 +4,7 @@
 // layout-2 company, on SQLite and PostgreSQL.
 #include "console/ProcessamentoRetorno.h"
 #include "platform/http/TransporteCurl.h"
+#include "routing/RotaRomaneio.h"
 #include "routing/U_ImportacaoVisilogRotas.h"
 #include "routing/U_RoterizacaoVisilogWS.h"
 #include "tests/comum/ServidorStub.h"
@@ -274,6 +275,53 @@ TEST_P(RetornoVisilog, RoutesAreImportedAndRefusedOrdersShowTheVisilogWindow) {
     EXPECT_FALSE(lista[0].possuiArquivo);
     EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO ORDER BY 1"),
               (QStringList{"1001", "1002"}));
+}
+
+// On a screen the person reads what the import made: with the success, or after the window when
+// refused orders did not stop the others.
+TEST_P(RetornoVisilog, OnAScreenTheImportSaysItsRoutesOrdersAndManifests) {
+    class InteracaoNaTela final : public InteracaoRoteirizada {
+    public:
+        bool temTela() const override { return true; }
+    } naTela;
+    stub.responde("POST", kCaminho,
+                  QList<RespostaRoteirizada>{
+                      respostaSoap("getRotasPer", R"([{"ROT_PLACA":"ABC1234","ROT_CODROTA":1,"ROT_LISTPED":[)"
+                                                  R"({"PED_DOC":1001,"PED_ROTA_SEQ":1,"PED_ROTA":5}]}])"),
+                      respostaSoap("getRotasPer", R"([{"ROT_PLACA":"ABC1234","ROT_CODROTA":2,"ROT_LISTPED":[)"
+                                                  R"({"PED_DOC":1002,"PED_ROTA_SEQ":1,"PED_ROTA":6},)"
+                                                  R"({"PED_DOC":2001,"PED_ROTA_SEQ":2,"PED_ROTA":6}]}])")});
+    const SelecaoRetorno selecao{dados_importacao::kEmpresa, QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    const ParametrosRetorno parametros = leParametrosRetorno(banco(), dados_importacao::kEmpresa);
+    ProgressoMudo progresso;
+    const auto romaneioDe = [&](int pedido) {
+        return linhas("SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P",
+                      {{":P", pedido}})
+            .value(0);
+    };
+
+    naTela.respondeSim(true);
+    const ResultadoRetorno importado =
+        ProcessaRetorno(banco(), selecao, parametros, naTela, progresso, tela, &transporte);
+    ASSERT_EQ(importado.desfecho, DesfechoRetorno::Importado);
+    EXPECT_EQ(naTela.mensagens(),
+              (Mensagens{{Tipo::Pergunta, kPerguntaProcessarRetorno},
+                         {Tipo::Informacao, "Arquivo importado com sucesso!\n1 rota, 1 pedido, romaneio " +
+                                                romaneioDe(1001) + "."}}));
+
+    naTela.limpa();
+    naTela.respondeSim(true);
+    const ResultadoRetorno parcial =
+        ProcessaRetorno(banco(), selecao, parametros, naTela, progresso, tela, &transporte);
+    ASSERT_EQ(parcial.desfecho, DesfechoRetorno::Inconsistencias);
+    EXPECT_EQ(tela.janelas, QStringList{"Importação de Rotas Visilog"});
+    EXPECT_EQ(
+        naTela.mensagens(),
+        (Mensagens{{Tipo::Pergunta, kPerguntaProcessarRetorno},
+                   {Tipo::Erro, zerix::rotas::kMensagemInconsistencias},
+                   {Tipo::Informacao, "Foram importados os pedidos sem inconsistência: 1 rota, 1 pedido, "
+                                      "romaneio " +
+                                          romaneioDe(1002) + "."}}));
 }
 
 TEST_P(RetornoVisilog, ServiceFailuresAndMissingSettingsAreErrorsAndTheListIsReopened) {

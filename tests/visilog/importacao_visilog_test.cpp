@@ -84,6 +84,8 @@ TEST_P(ImportacaoVisilog, RoutesBecomeManifestsWithTheLastDeliveryLoadedFirst) {
               (QStringList{"10|ABC-1234|88|TE|-|0|-1|1|" + id, "12|GHI 9012|<nulo>|TE|-|0|-1|1|" + id}));
     const QString r1 = romaneios[0].section('|', 0, 0);
     const QString r2 = romaneios[1].section('|', 0, 0);
+    EXPECT_EQ(resultado.resumo.romaneios, (QList<qint64>{r1.toLongLong(), r2.toLongLong()}));
+    EXPECT_EQ(resultado.resumo.pedidos, 4);
 
     // Loading position = orders in the route - PED_ROTA_SEQ + 1; ORDEM_ENTREGA untouched.
     EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, ORDEM_ENTREGA "
@@ -125,6 +127,9 @@ TEST_P(ImportacaoVisilog, RefusedOrdersAreStoredAndWhatPassedIsCommitted) {
     EXPECT_EQ(chave(qRound64(ligado.numero(QStringLiteral("SEQUENCIAL_ROMANEIO")))), romaneio);
     EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"),
               QStringList{"1001"});
+    // The summary says what stays: the manifest of the one linked order.
+    EXPECT_EQ(resultado.resumo.romaneios, QList<qint64>{romaneio.toLongLong()});
+    EXPECT_EQ(resultado.resumo.pedidos, 1);
 
     const QStringList esperadas{"1020|ABC1234|O pedido está cancelado ou reprovado.|1",
                                 "1021|ABC1234|O pedido está cancelado ou reprovado.|1",

@@ -90,10 +90,14 @@ TEST_P(LoteVisilog, RetornoImportsTheRoutesTheSimulatedServiceAnswers) {
     const QString pergunta =
         QStringLiteral("PERGUNTA: ") + zerix::retorno::kPerguntaProcessarRetorno + " -> Sim";
     EXPECT_EQ(maio.codigo, 1) << maio.linhas.join('\n').toStdString() << maio.erro.toStdString();
-    EXPECT_EQ(maio.linhas,
-              (QStringList{pergunta, "ERRO: " + zerix::rotas::kMensagemInconsistencias,
-                           "INCONSISTENCIA: 0;VSL-0000;Veículo não cadastrado.",
-                           "INCONSISTENCIA: 1020;VSL-0000;O pedido está cancelado ou reprovado."}));
+    // What passed stays: its summary follows the inconsistencies.
+    const QStringList romaneio =
+        linhas("SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001");
+    ASSERT_EQ(romaneio.size(), 1);
+    EXPECT_EQ(maio.linhas, (QStringList{pergunta, "ERRO: " + zerix::rotas::kMensagemInconsistencias,
+                                        "INCONSISTENCIA: 0;VSL-0000;Veículo não cadastrado.",
+                                        "INCONSISTENCIA: 1020;VSL-0000;O pedido está cancelado ou reprovado.",
+                                        "RESUMO: 1 rota, 4 pedidos, romaneio " + romaneio[0]}));
     EXPECT_EQ(
         linhas("SELECT P.SEQUENCIAL_PEDIDO, P.ORDEM_CARREGAMENTO, R.PLACA_VEICULO, R.TIPO_TRANSPORTE "
                "FROM ZERIX_VEN.PEDIDO P JOIN ZERIX_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = "
