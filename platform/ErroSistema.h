@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDir>
 #include <QFileInfo>
 #include <QString>
 
@@ -66,12 +65,12 @@ inline QString DescricaoErroSistema(int codigo) {
     return DescricaoErroSistema(QString::fromLocal8Bit(std::strerror(codigo)));
 }
 
-// A file that could not be created, written or opened: a missing folder is named as such (the
-// system only says "No such file or directory", which does not tell the file from its folder).
+// A file that could not be created, written or opened: the system only says "No such file or
+// directory", which does not tell the file from its folder; the person is told which is missing.
 inline QString DescricaoErroArquivo(const QString& caminho, const QString& textoSistema) {
     const QString texto = textoSistema.trimmed();
-    const bool naoEncontrado = zerix::erro_sistema::codigoDoTexto(texto) == ENOENT;
-    if (naoEncontrado && !caminho.isEmpty() && !QFileInfo(QFileInfo(caminho).absolutePath()).isDir())
-        return QStringLiteral("pasta inexistente");
-    return DescricaoErroSistema(texto);
+    if (caminho.isEmpty() || zerix::erro_sistema::codigoDoTexto(texto) != ENOENT)
+        return DescricaoErroSistema(texto);
+    return QFileInfo(QFileInfo(caminho).absolutePath()).isDir() ? QStringLiteral("arquivo inexistente")
+                                                                : QStringLiteral("pasta inexistente");
 }

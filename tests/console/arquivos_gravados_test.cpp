@@ -69,7 +69,8 @@ TEST(ErroDeArquivo, PastaInexistenteEOutrosMotivosEmPortugues) {
     const QString naoEncontrado = QString::fromLocal8Bit(std::strerror(ENOENT));
     const QList<std::tuple<QString, QString, QString>> casos{
         {semPasta, naoEncontrado, QStringLiteral("pasta inexistente")},
-        {naPasta, naoEncontrado, QStringLiteral("arquivo ou pasta não encontrado")},
+        {naPasta, naoEncontrado, QStringLiteral("arquivo inexistente")},
+        {QString(), naoEncontrado, QStringLiteral("arquivo ou pasta não encontrado")},
         {semPasta, QString::fromLocal8Bit(std::strerror(ENOSPC)), QStringLiteral("disco cheio")},
         {naPasta, QString::fromLocal8Bit(std::strerror(EACCES)), QStringLiteral("permissão negada")},
         {naPasta, QStringLiteral("Odd failure"), QStringLiteral("erro do sistema (Odd failure)")},

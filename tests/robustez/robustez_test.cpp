@@ -263,8 +263,16 @@ TEST(ArquivoDeRotas, LeOQueOArquivoTemEMostraAFalhaEmPortugues) {
         ADD_FAILURE() << "arquivo inexistente lido";
     } catch (const Erro &erro) {
         EXPECT_EQ(erro.mensagem(),
-                  QStringLiteral("Não foi possível abrir o arquivo \"/nao/existe/rotas.txt\": "
-                                 "arquivo ou pasta não encontrado"));
+                  QStringLiteral("Não foi possível abrir o arquivo \"/nao/existe/rotas.txt\": pasta inexistente"));
+    }
+    QTemporaryDir pasta;
+    const QString semArquivo = pasta.filePath(QStringLiteral("rotas.txt"));
+    try {
+        zerix::rotas::leArquivoRota(semArquivo);
+        ADD_FAILURE() << "arquivo inexistente lido";
+    } catch (const Erro &erro) {
+        EXPECT_EQ(erro.mensagem(),
+                  QStringLiteral("Não foi possível abrir o arquivo \"%1\": arquivo inexistente").arg(semArquivo));
     }
 }
 
