@@ -99,7 +99,7 @@ ResultadoRetorno ProcessaRetorno(const BancoDados& banco, const SelecaoRetorno& 
 
 // The file dialog of the PathFind and Roadnet returns, starting in the export folder (the dialog
 // falls back to the folder used last when it does not exist).
-DialogoArquivo dialogoArquivoRetorno(const QString& pastaExportacao = {});
+DialogoArquivo dialogoArquivoRetorno(const QString& pastaExportacao);
 
 // On a screen the person reads what the import made together with its outcome:
 // "Arquivo importado com sucesso!" and "2 rotas, 4 pedidos, romaneios 27–28." below it.

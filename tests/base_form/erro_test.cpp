@@ -248,7 +248,7 @@ TEST_P(DialogoErro, ExportacaoRecusadaChegaPeloDialogo) {
     QTemporaryDir pasta;
     interacao.escolheArquivo(pasta.filePath(QStringLiteral("sem_extensao")));
     instalaManipuladorExcecao([this](const std::exception& e) { dialogo->Translate(nullptr, e); });
-    protegido([&] { ExportaGridExcel(grade, interacao); });
+    protegido([&] { ExportaGridExcel(grade, interacao, {}); });
     removeManipuladorExcecao();
     EXPECT_EQ(interacao.mensagens(), (QList<InteracaoRoteirizada::Mensagem>{{Tipo::Erro, QStringLiteral("Extensão de arquivo não suportada!")}}));
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());

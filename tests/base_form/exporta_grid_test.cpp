@@ -56,7 +56,7 @@ protected:
 
     PlanilhaLida exporta(const QString& caminho) {
         interacao.escolheArquivo(caminho);
-        ExportaGridExcel(grade, interacao);
+        ExportaGridExcel(grade, interacao, {});
         EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Informacao, kConcluida}}));
         return lePlanilha(caminho);
     }
@@ -170,7 +170,7 @@ TEST_P(ExportacaoGrade, NaoAoSubstituirNadaAcontece) {
     existente.close();
     interacao.respondeSim(false);
     interacao.escolheArquivo(caminho);
-    ExportaGridExcel(grade, interacao);
+    ExportaGridExcel(grade, interacao, {});
     EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Pergunta, kSubstitui}}));
     ASSERT_TRUE(existente.open(QIODevice::ReadOnly));
     EXPECT_EQ(existente.readAll(), QByteArray("conteúdo antigo"));
@@ -185,7 +185,7 @@ TEST_P(ExportacaoGrade, SimAoSubstituirGravaPorCima) {
     existente.close();
     interacao.respondeSim(true);
     interacao.escolheArquivo(caminho);
-    ExportaGridExcel(grade, interacao);
+    ExportaGridExcel(grade, interacao, {});
     EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Pergunta, kSubstitui}, {Tipo::Informacao, kConcluida}}));
     EXPECT_EQ(lePlanilha(caminho).linhas.size(), 6);
 }
@@ -200,7 +200,7 @@ TEST_P(ExportacaoGrade, PastaQueNaoPodeSerGravadaDaErroESemArquivo) {
         interacao.limpa();
         interacao.escolheArquivo(caminho);
         try {
-            ExportaGridExcel(grade, interacao);
+            ExportaGridExcel(grade, interacao, {});
             ADD_FAILURE() << "gravou em " << caminho.toStdString();
         } catch (const Erro& e) {
             EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Não foi possível gravar o arquivo"))) << e.mensagem().toStdString();
@@ -228,7 +228,7 @@ TEST_F(ExportacaoRecusada, NomeSemExtensaoGanhaNullEERecusado) {
         interacao.limpa();
         interacao.escolheArquivo(pasta.filePath(nome));
         try {
-            ExportaGridExcel(grade, interacao);
+            ExportaGridExcel(grade, interacao, {});
             ADD_FAILURE() << nome.toStdString() << " não foi recusado";
         } catch (const Erro& e) {
             EXPECT_EQ(e.mensagem(), kNaoSuportada) << nome.toStdString();
@@ -239,10 +239,16 @@ TEST_F(ExportacaoRecusada, NomeSemExtensaoGanhaNullEERecusado) {
 }
 
 TEST_F(ExportacaoRecusada, CancelarNaoFazNada) {
-    ExportaGridExcel(grade, interacao);
+    ExportaGridExcel(grade, interacao, {});
     EXPECT_TRUE(interacao.mensagens().isEmpty());
     EXPECT_EQ(interacao.dialogos().size(), 1);
-    EXPECT_EQ(EscolheArquivoExportacao(interacao), QString());
+    EXPECT_EQ(EscolheArquivoExportacao(interacao, {}), QString());
+}
+
+TEST_F(ExportacaoRecusada, ODialogoComecaNaPastaQueOChamadorPassa) {
+    ExportaGridExcel(grade, interacao, QStringLiteral("/srv/exportacao"));
+    ASSERT_EQ(interacao.dialogos().size(), 1);
+    EXPECT_EQ(interacao.dialogos()[0].pasta, QStringLiteral("/srv/exportacao"));
 }
 
 TEST_F(ExportacaoRecusada, GradeMaiorQueOFormatoXlsRecusadaAntesDeGravar) {
@@ -253,7 +259,7 @@ TEST_F(ExportacaoRecusada, GradeMaiorQueOFormatoXlsRecusadaAntesDeGravar) {
     const QString caminho = pasta.filePath(QStringLiteral("grande.xls"));
     interacao.escolheArquivo(caminho);
     try {
-        ExportaGridExcel(grade, interacao);
+        ExportaGridExcel(grade, interacao, {});
         ADD_FAILURE() << "65.537 linhas não cabem num .xls";
     } catch (const Erro& e) {
         EXPECT_EQ(e.mensagem(), QStringLiteral("A planilha excede o limite de 65.536 linhas do formato Excel 97-2003."));

@@ -3,6 +3,7 @@
 // named as such.
 #include "platform/ErroSistema.h"
 #include "platform/interacao/ArquivosGravados.h"
+#include "platform/interacao/InteracaoQt.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "platform/planilha/planilha.h"
 #include "routing/SaidaRemessa.h"
@@ -59,6 +60,22 @@ TEST(ArquivosGravados, SimAbreAPastaNaoAbreNadaSemArquivoNemPergunta) {
     MostraArquivosGravados(interacao, {});
     EXPECT_EQ(interacao.abertos(), QStringList{QStringLiteral("/tmp/exportacao")});
     EXPECT_EQ(interacao.mensagens().size(), 2);
+}
+
+// Where a file dialog opens: the export folder the caller passes, or the folder used last when
+// the export folder is not set or is gone.
+TEST(PastaDoDialogo, PastaDeExportacaoQuandoExisteSenaoAUltimaUsada) {
+    QTemporaryDir exportacao;
+    ASSERT_TRUE(exportacao.isValid());
+    const QString ultima = QStringLiteral("/tmp/ultima-usada");
+    const QList<std::pair<QString, QString>> casos{
+        {exportacao.path(), exportacao.path()},
+        {exportacao.filePath(QStringLiteral("sumiu")), ultima},
+        {QString(), ultima},
+        {QStringLiteral("   "), ultima},
+    };
+    for (const auto& [pedida, esperada] : casos)
+        EXPECT_EQ(InteracaoQt::pastaInicial(pedida, ultima), esperada) << pedida.toStdString();
 }
 
 TEST(ErroDeArquivo, PastaInexistenteEOutrosMotivosEmPortugues) {
