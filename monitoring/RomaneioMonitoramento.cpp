@@ -58,7 +58,8 @@ const QString kSqlViagem = QStringLiteral(
     "  FROM ZERIX_VEN.ROMANEIO R "
     "  JOIN ZERIX_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA "
     "  LEFT JOIN ZERIX_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = R.CODIGO_EMPRESA "
-    " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO AND :CODIGO_EMPRESA IN (0, R.CODIGO_EMPRESA) "
+    " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO AND R.CODIGO_EMPRESA = "
+    "COALESCE(NULLIF(:CODIGO_EMPRESA, 0), R.CODIGO_EMPRESA) "
     "   AND COALESCE(R.SITUACAO, '') <> 'C' "
     "   AND EXISTS (SELECT 1 FROM ZERIX_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_ROMANEIO = "
     "R.SEQUENCIAL_ROMANEIO)");
@@ -358,33 +359,43 @@ DadosCorpoViagem LeDadosCorpoViagem(const BancoDados& banco, int empresa, qint64
                     textoLimpo(origem, QStringLiteral("REFE_LATITUDE")),
                     textoLimpo(origem, QStringLiteral("REFE_LONGITUDE"))};
 
+    // Every row is read before the CT-e queries run: a session serves one open result at a time.
+    struct Parada {
+        LocalViagem local;
+        QString ruaDestino;
+        QPair<qint64, qint64> chave;
+    };
+    QList<Parada> paradas;
     Consulta locais(banco, kSqlLocais);
     doRomaneio(locais, empresa, romaneio);
-    QSet<QPair<qint64, qint64>> vistos;
     while (locais.proxima()) {
         const bool temLocal = !locais.nulo(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
         const QString uf = textoLimpo(locais, temLocal ? QStringLiteral("L_UF") : QStringLiteral("UF"));
         if (uf == QStringLiteral("EX"))
             continue;
-        const QPair<qint64, qint64> chave{
-            locais.valor(QStringLiteral("CODIGO_CLIENTE")).toLongLong(),
-            locais.valor(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).toLongLong()};
-        LocalViagem local = leLocal(locais);
+        paradas.append(
+            {leLocal(locais),
+             textoLimpo(locais, temLocal ? QStringLiteral("L_ENDERECO") : QStringLiteral("ENDERECO")),
+             {locais.valor(QStringLiteral("CODIGO_CLIENTE")).toLongLong(),
+              locais.valor(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).toLongLong()}});
+    }
+    QSet<QPair<qint64, qint64>> vistos;
+    for (const Parada& parada : paradas) {
         if (!d.destino) {
             // The first stop in loading order is the last delivery: its street alone.
-            LocalViagem destino = local;
-            destino.endereco = trocaLetras(
-                textoLimpo(locais, temLocal ? QStringLiteral("L_ENDERECO") : QStringLiteral("ENDERECO")));
+            LocalViagem destino = parada.local;
+            destino.endereco = trocaLetras(parada.ruaDestino);
             d.destino = destino;
-            const QList<ConhecimentoViagem> ctes = leConhecimentos(banco, romaneio, local.codigoCliente);
+            const QList<ConhecimentoViagem> ctes =
+                leConhecimentos(banco, romaneio, parada.local.codigoCliente);
             if (!ctes.isEmpty())
                 d.conhecimentoDestino = ctes.first();
         }
-        if (vistos.contains(chave))
+        if (vistos.contains(parada.chave))
             continue;
-        vistos.insert(chave);
-        d.conhecimentosLocais.append(leConhecimentos(banco, romaneio, local.codigoCliente));
-        d.locais.append(local);
+        vistos.insert(parada.chave);
+        d.conhecimentosLocais.append(leConhecimentos(banco, romaneio, parada.local.codigoCliente));
+        d.locais.append(parada.local);
     }
     return d;
 }
