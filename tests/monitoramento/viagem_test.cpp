@@ -2,6 +2,7 @@
 // cancellation, PathFind loading confirmation, release, poll and reversal, the parameter and state
 // check, and replies of every wrong shape; on every database.
 #include "monitoring/MonitoramentoViagens.h"
+#include "monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "monitoring/ValidacaoViagem.h"
 #include "monitoring/ViagemTrafegus.h"
 #include "platform/http/TransporteCurl.h"
@@ -10,6 +11,7 @@
 #include "tests/comum/ServidorStub.h"
 #include "tests/monitoramento/DadosViagem.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 
 using namespace zerix::monitoramento;
@@ -138,6 +140,16 @@ TEST_P(ViagemTrafegusTeste, FormShowCarregaOPainelDoRomaneio) {
     EXPECT_TRUE(tela->ajudantes.possuiEntregador);
     EXPECT_EQ(tela->viagem.documentoTransportador, QStringLiteral("44555666000177"));
     EXPECT_EQ(tela->viagem.viagPgpgCodigo, QStringLiteral("PGR-9"));
+}
+
+TEST_P(ViagemTrafegusTeste, PainelDoRomaneioNaTela) {
+    TF_IntegracaoMonitoramentoViagens janela(banco(), transporte, interacao);
+    janela.vCodigoEmpresa() = kEmpresa;
+    janela.vSequencialRomaneio() = kRomaneio;
+    janela.FormShow();
+    EXPECT_EQ(janela.lblRomaneio->text(), QStringLiteral("900"));
+    EXPECT_EQ(janela.lblTransportador->text(), QStringLiteral("501 - JOSÉ DA SILVA"));
+    EXPECT_EQ(janela.lblPlaca->text(), QStringLiteral("QBX1A23"));
 }
 
 TEST_P(ViagemTrafegusTeste, EnviaCadastraOQueFaltaRegistraEEfetivaAViagem) {
