@@ -22,12 +22,14 @@ const QString kSqlRecurso = QStringLiteral(
     "STORED_PROCEDURE, FREQUENCIA) VALUES (:ID, :API, :NOME, :CAMINHO, 0)");
 const QString kSqlProximoRecurso =
     QStringLiteral("SELECT COALESCE(MAX(ID_INTEGRACAO_RECURSO), 0) + 1 FROM ZERIX_MAT.INTEGRACAO_RECURSO");
-const QString kSqlParametrosTrafegus = QStringLiteral(
-    "UPDATE ZERIX_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'T', UTILIZA_MONITORAMENTO_VIAGEM = 1, "
-    "ID_API_CARGA_TRAFEGUS = :API, CODIGO_PGR_PADRAO = :PGR WHERE CODIGO_EMPRESA = :EMPRESA");
-const QString kSqlParametrosPathFind = QStringLiteral(
-    "UPDATE ZERIX_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'P', UTILIZA_MONITORAMENTO_VIAGEM = 1, "
-    "ID_API_CARGA_PATHFIND = :API WHERE CODIGO_EMPRESA = :EMPRESA");
+// The trip-monitoring flag (UTILIZA_MONITORAMENTO_VIAGEM) stays as it was: on the PathFind company
+// it would switch the route import to the monitored file layout.
+const QString kSqlParametrosTrafegus =
+    QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'T', "
+                   "ID_API_CARGA_TRAFEGUS = :API, CODIGO_PGR_PADRAO = :PGR WHERE CODIGO_EMPRESA = :EMPRESA");
+const QString kSqlParametrosPathFind =
+    QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'P', "
+                   "ID_API_CARGA_PATHFIND = :API WHERE CODIGO_EMPRESA = :EMPRESA");
 
 const QString kSqlProximaEntidade =
     QStringLiteral("SELECT COALESCE(MAX(ID_ENTIDADE), 0) + 1 FROM ZERIX_VEN.ENTIDADE");

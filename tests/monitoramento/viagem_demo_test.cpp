@@ -5,6 +5,7 @@
 #include "platform/banco/Consulta.h"
 #include "platform/http/TransporteCurl.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
+#include "routing/ImportacaoRotas.h"
 #include "tests/comum/BaseTeste.h"
 
 #include <QDir>
@@ -137,4 +138,14 @@ TEST_P(ViagemNaDemo, PathFindLiberaConsultaAteDoneEReverte) {
                     "INCLUSÃO'")
                   .toInt(),
               1);
+}
+
+// Regression: the PathFind company's trip monitoring must not switch its route import to the
+// monitored file layout, or the demo's PathFind route files stop importing.
+TEST_P(ViagemNaDemo, EmpresaPathFindMantemOLayoutDeRotaPadrao) {
+    EXPECT_FALSE(usaLayoutPathFindMonitorado(banco(), kEmpresaDemoPathFind));
+    EXPECT_EQ(valor("SELECT LAYOUT_INTEGRACAO FROM ZERIX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+                    {{":E", kEmpresaDemoPathFind}})
+                  .toString(),
+              QStringLiteral("P"));
 }
