@@ -4,6 +4,8 @@
 #include "platform/banco/Consulta.h"
 
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 
 namespace zerix::monitoramento {
 

@@ -8,6 +8,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace zerix::monitoramento {
 
