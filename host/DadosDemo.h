@@ -28,3 +28,9 @@ void criaRotasDemo(const BancoDados& banco, const QDate& hoje);
 // check before generation); some have several registrations of which only their own is enabled.
 enum class SituacaoSefazDemo { Habilitado, NaoHabilitado, VariasInscricoes };
 SituacaoSefazDemo SituacaoSefazClienteDemo(int codigoCliente);
+
+// The trip actions' part of the demo (DadosDemoViagens.cpp): a Trafegus company and a PathFind
+// company with their monitoring registry and manifests ready to send.
+inline constexpr int kEmpresaDemoTrafegus = 1;
+inline constexpr int kEmpresaDemoPathFind = 3;
+void criaViagensDemo(const BancoDados& banco, const QDate& hoje);

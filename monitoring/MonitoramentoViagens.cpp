@@ -2,7 +2,10 @@
 
 #include "monitoring/PedidosRavex.h"
 #include "monitoring/RotasRavex.h"
+#include "monitoring/ValidacaoViagem.h"
 #include "monitoring/VeiculosRavex.h"
+#include "monitoring/ViagemPathFind.h"
+#include "monitoring/ViagemTrafegus.h"
 
 namespace zerix::monitoramento {
 
@@ -18,6 +21,25 @@ void MonitoramentoViagens::FormShow() {
     conversa_.parametros = LeParametrosMonitoramento(conversa_.banco(), conversa_.vCodigoEmpresa);
     conversa_.layoutIntegracao = conversa_.parametros.layoutIntegracao;
     conversa_.vIdApi = conversa_.parametros.idApi();
+    if (conversa_.layoutIntegracao != kLayoutRavex || vForm == QStringLiteral("Faturamento"))
+        CarregaDadosRomaneio(conversa_.vCodigoEmpresa, conversa_.vSequencialRomaneio);
+}
+
+void MonitoramentoViagens::CarregaDadosRomaneio(int codigoEmpresa, double sequencialRomaneio) {
+    const auto numero = static_cast<qint64>(sequencialRomaneio);
+    romaneio = LeRomaneioMonitoramento(conversa_.banco(), codigoEmpresa, numero);
+    if (conversa_.layoutIntegracao == kLayoutTrafegus) {
+        ajudantes = LeAjudantesRomaneio(conversa_.banco(), codigoEmpresa, numero);
+        viagem = LeViagemRomaneio(conversa_.banco(), codigoEmpresa, numero);
+    }
+}
+
+QString MonitoramentoViagens::textoTransportador() const {
+    if (!romaneio.existe)
+        return {};
+    const qint64 codigo =
+        conversa_.layoutIntegracao == kLayoutPathFind ? romaneio.codigoMotorista : romaneio.idEntidadeMotorista;
+    return codigo == 0 ? romaneio.nome : QString::number(codigo) + QStringLiteral(" - ") + romaneio.nome;
 }
 
 bool MonitoramentoViagens::executaAcao(const QString &acao, const std::function<void()> &dispatcher) {
@@ -29,10 +51,11 @@ bool MonitoramentoViagens::executaAcao(const QString &acao, const std::function<
     pendente.vJsonEnvio.clear();
     pendente.vJsonRetorno.clear();
     pendente.vIdentificador.clear();
+    acaoConcluida_ = true;
     try {
         dispatcher();
         // A refused login ends the action without the abort; it still failed.
-        return !conversa_.vErro;
+        return !conversa_.vErro && acaoConcluida_;
     } catch (const std::exception &erro) {
         pendente.vJsonRetorno = mensagemDe(erro);
     }
@@ -47,30 +70,63 @@ bool MonitoramentoViagens::executaAcao(const QString &acao, const std::function<
     return false;
 }
 
-bool MonitoramentoViagens::ValidaParametrizacao(const QString &, qint64) {
-    return true;
+bool MonitoramentoViagens::ValidaParametrizacao(const QString &layout, qint64) {
+    return ValidaParametrizacaoViagem(conversa_, layout);
 }
 
 bool MonitoramentoViagens::prepara(const QString &layout, qint64 idApi) {
     conversa_.layoutIntegracao = layout;
-    return ValidaParametrizacao(layout, idApi) && conversa_.Autenticacao(idApi, kRecursoLogin);
+    // Authentication runs after a failed check too: it ends the action with the silent abort,
+    // whose handler writes the check's failure row.
+    const bool valido = ValidaParametrizacao(layout, idApi);
+    return conversa_.Autenticacao(idApi, kRecursoLogin) && valido;
+}
+
+bool MonitoramentoViagens::viagemTrafegusOuPathFind(const QString &acao, const QString &layout, qint64 idApi) {
+    if (layout == kLayoutTrafegus) {
+        ViagemTrafegus trafegus(conversa_, vViagemFaturada);
+        acaoConcluida_ = acao == kAcaoEnvia     ? trafegus.Envia(idApi)
+                         : acao == kAcaoResolve ? trafegus.Resolve(idApi)
+                                                : trafegus.Cancela(idApi);
+        return true;
+    }
+    if (layout == kLayoutPathFind) {
+        ViagemPathFind pathfind(conversa_);
+        if (acao == kAcaoEnvia)
+            pathfind.Envia(idApi);
+        else if (acao == kAcaoResolve)
+            pathfind.Resolve(idApi);
+        else
+            acaoConcluida_ = pathfind.Cancela(idApi);
+        return true;
+    }
+    return false;
 }
 
 void MonitoramentoViagens::OperacaoEnvia(const QString &layout, qint64 idApi) {
     vViagemFaturada = false;
     conversa_.vErro = false;
-    if (prepara(layout, idApi))
-        conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    if (!prepara(layout, idApi))
+        return;
+    if (viagemTrafegusOuPathFind(kAcaoEnvia, layout, idApi))
+        return;
+    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
 }
 
 void MonitoramentoViagens::OperacaoResolve(const QString &layout, qint64 idApi) {
-    if (prepara(layout, idApi))
-        conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    if (!prepara(layout, idApi))
+        return;
+    if (viagemTrafegusOuPathFind(kAcaoResolve, layout, idApi))
+        return;
+    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
 }
 
 void MonitoramentoViagens::OperacaoCancela(const QString &layout, qint64 idApi) {
-    if (prepara(layout, idApi))
-        conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    if (!prepara(layout, idApi))
+        return;
+    if (viagemTrafegusOuPathFind(kAcaoCancela, layout, idApi))
+        return;
+    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
 }
 
 void MonitoramentoViagens::OperacaoEnviaCarga(const QString &layout, qint64 idApi) {

@@ -5,6 +5,7 @@
 // and the batch commands drive it; the memo lines go to the MemoMonitoramento given.
 
 #include "monitoring/ConversaMonitoramento.h"
+#include "monitoring/RomaneioMonitoramento.h"
 
 #include "platform/interacao/Interacao.h"
 
@@ -41,6 +42,15 @@ public:
 
     void FormShow();
 
+    // The manifest panel's data (CarregaDadosRomaneio at FormShow): the manifest query, and for
+    // Trafegus the assistant and trip queries.
+    void CarregaDadosRomaneio(int codigoEmpresa, double sequencialRomaneio);
+    RomaneioMonitoramento romaneio;
+    AjudantesRomaneio ajudantes;
+    ViagemRomaneio viagem;
+    // "Transportador:" of the panel: the driver's code and name.
+    QString textoTransportador() const;
+
     // Button handlers. Each returns false when the action ended in a failure (the memo says why).
     bool btn_EnviaClick();
     bool btnCorrigeClick();
@@ -52,10 +62,12 @@ public:
 
 private:
     bool executaAcao(const QString &acao, const std::function<void()> &dispatcher);
-    // Parameter check of the trip actions (trip registration rules live with those actions);
-    // the order, vehicle and route actions have none.
+    // Parameter and state check of every action (ValidacaoViagem.h).
     bool ValidaParametrizacao(const QString &layout, qint64 idApi);
     bool prepara(const QString &layout, qint64 idApi);
+
+    // The trip actions of Trafegus ("T") and PathFind ("P").
+    bool viagemTrafegusOuPathFind(const QString &acao, const QString &layout, qint64 idApi);
 
     void OperacaoEnvia(const QString &layout, qint64 idApi);
     void OperacaoResolve(const QString &layout, qint64 idApi);
@@ -67,6 +79,8 @@ private:
 
     ConversaMonitoramento conversa_;
     Interacao &interacao_;
+    // False when an action ended in a failure that needed no abort (a refused reversal).
+    bool acaoConcluida_ = true;
 };
 
 // Trip actions (registration, release, cancellation) are not part of this build.

@@ -113,6 +113,8 @@ QWidget *TF_IntegracaoMonitoramentoViagens::montaPainelOperacoes() {
 void TF_IntegracaoMonitoramentoViagens::FormShow() {
     logica_.FormShow();
     lblRomaneio->setText(QString::number(logica_.vSequencialRomaneio(), 'f', 0));
+    lblTransportador->setText(logica_.textoTransportador());
+    lblPlaca->setText(logica_.romaneio.placaVeiculo);
 }
 
 void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString &texto, CorLog cor) {

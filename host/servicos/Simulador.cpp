@@ -22,6 +22,8 @@
 #include <thread>
 
 void InstalaRavex(httplib::Server& servidor, ContextoSimulador& contexto);
+void InstalaTrafegus(httplib::Server& servidor, ContextoSimulador& contexto);
+void InstalaPathFind(httplib::Server& servidor, ContextoSimulador& contexto);
 
 namespace {
 
@@ -41,6 +43,8 @@ const InstalaServico kServicos[] = {
     InstalaGatewayNfe,
     InstalaVisilog,
     InstalaRavex,
+    InstalaTrafegus,
+    InstalaPathFind,
 };
 
 std::atomic<bool> pararPedido{false};
