@@ -977,6 +977,7 @@ void criaDadosDemo(const BancoDados& banco) {
     gerador.pedidosDasEmpresas();
     criaRotasDemo(banco, hoje);
     registroMonitoramentoDemo(banco);
+    criaViagensRavexDemo(banco, hoje);
     apontaServicosParaSimulador(banco, QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador));
     transacao.confirma();
 }

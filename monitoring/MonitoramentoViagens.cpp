@@ -3,6 +3,7 @@
 #include "monitoring/PedidosRavex.h"
 #include "monitoring/RotasRavex.h"
 #include "monitoring/VeiculosRavex.h"
+#include "monitoring/ViagemFaturadaRavex.h"
 
 namespace zerix::monitoramento {
 
@@ -59,18 +60,41 @@ bool MonitoramentoViagens::prepara(const QString &layout, qint64 idApi) {
 void MonitoramentoViagens::OperacaoEnvia(const QString &layout, qint64 idApi) {
     vViagemFaturada = false;
     conversa_.vErro = false;
-    if (prepara(layout, idApi))
-        conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    if (!prepara(layout, idApi))
+        return;
+    if (layout == kLayoutRavex) {
+        EnviaRavex(idApi);
+        return;
+    }
+    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
 }
 
 void MonitoramentoViagens::OperacaoResolve(const QString &layout, qint64 idApi) {
-    if (prepara(layout, idApi))
-        conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    if (!prepara(layout, idApi))
+        return;
+    if (layout == kLayoutRavex)
+        return; // an invoiced trip has nothing to resolve
+    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
 }
 
 void MonitoramentoViagens::OperacaoCancela(const QString &layout, qint64 idApi) {
-    if (prepara(layout, idApi))
-        conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    if (!prepara(layout, idApi))
+        return;
+    if (layout == kLayoutRavex) {
+        CancelaRavex(idApi);
+        return;
+    }
+    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+}
+
+// --- Ravex ("X"): the invoiced trip with its deliveries and invoices.
+
+void MonitoramentoViagens::EnviaRavex(qint64 idApi) {
+    ViagemFaturadaRavex(conversa_).OperacaoEnvia(idApi);
+}
+
+void MonitoramentoViagens::CancelaRavex(qint64 idApi) {
+    ViagemFaturadaRavex(conversa_).OperacaoCancela(idApi);
 }
 
 void MonitoramentoViagens::OperacaoEnviaCarga(const QString &layout, qint64 idApi) {

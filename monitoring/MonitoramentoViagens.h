@@ -60,6 +60,10 @@ private:
     void OperacaoEnvia(const QString &layout, qint64 idApi);
     void OperacaoResolve(const QString &layout, qint64 idApi);
     void OperacaoCancela(const QString &layout, qint64 idApi);
+    // The trip chains of each service.
+    void EnviaRavex(qint64 idApi);
+    void CancelaRavex(qint64 idApi);
+
     void OperacaoEnviaCarga(const QString &layout, qint64 idApi);
     void OperacaoEnviaPedido(const QString &layout, qint64 idApi);
     void OperacaoRoteirizadorRetorno(const QString &layout, qint64 idApi);
@@ -69,7 +73,7 @@ private:
     Interacao &interacao_;
 };
 
-// Trip actions (registration, release, cancellation) are not part of this build.
+// Trip actions of the services whose trip chains are not part of this build.
 inline const QString kAcaoViagemIndisponivel =
     QStringLiteral("As operações de viagem ainda não estão disponíveis nesta versão.");
 

@@ -147,3 +147,15 @@ AbreSessaoMonitoramento TF_IntegracaoMonitoramentoViagens::abridor(BancoDados ba
         return tela;
     };
 }
+
+std::unique_ptr<TF_IntegracaoMonitoramentoViagens>
+TF_IntegracaoMonitoramentoViagens::paraRomaneio(BancoDados banco, TransporteHttp &http, Interacao &interacao,
+                                                int empresa, double romaneio, QWidget *dono) {
+    auto tela = std::make_unique<TF_IntegracaoMonitoramentoViagens>(std::move(banco), http, interacao, dono);
+    tela->vCodigoEmpresa() = empresa;
+    tela->vSequencialRomaneio() = romaneio;
+    tela->pnlRomaneio->show();
+    tela->pnlOperacoes->show();
+    tela->FormShow();
+    return tela;
+}

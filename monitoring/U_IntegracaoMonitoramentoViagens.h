@@ -30,6 +30,12 @@ public:
     static zerix::monitoramento::AbreSessaoMonitoramento abridor(BancoDados banco, TransporteHttp &http,
                                                                  Interacao &interacao, QWidget *dono);
 
+    // The trip actions of one manifest (the host's "Monitoramento de Viagem"): a new screen for
+    // the company and manifest with its manifest and operations panels, started (FormShow).
+    static std::unique_ptr<TF_IntegracaoMonitoramentoViagens> paraRomaneio(BancoDados banco, TransporteHttp &http,
+                                                                            Interacao &interacao, int empresa,
+                                                                            double romaneio, QWidget *dono = nullptr);
+
     // Public fields a caller sets before showing the screen.
     int &vCodigoEmpresa() { return logica_.vCodigoEmpresa(); }
     double &vSequencialRomaneio() { return logica_.vSequencialRomaneio(); }
