@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 
 using namespace zerix::monitoramento;
 using namespace dados_monitoramento;
