@@ -26,10 +26,6 @@ const QString kSqlPermissaoEmpresa = QStringLiteral("SELECT %1(:CODIGO_EMPRESA) 
 const QString kSqlEmpresaRomaneio = QStringLiteral(
     "SELECT CODIGO_EMPRESA FROM ZERIX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
 
-// What the host's entry asks when no manifest was given.
-const QString kTituloEntrada = QStringLiteral("Monitoramento de Viagem");
-const QString kRotuloRomaneio = QStringLiteral("Número do romaneio:");
-
 // A wrong command line: the reason on the error output, exit code 2.
 class UsoIncorreto : public Erro {
 public:
@@ -124,19 +120,11 @@ const std::map<QString, AcaoViagem>& acoes() {
     return tabela;
 }
 
-// The manifest of the host's entry: --romaneio, else typed by the person (asked again while what
-// was typed is no number); none when the person gave up.
+// The manifest of the host's entry: --romaneio, else typed by the person.
 std::optional<qint64> romaneioPedido(const OpcoesViagem& opcoes, Interacao& interacao) {
     if (opcoes.valores.contains(QStringLiteral("--romaneio")))
         return opcaoPositiva(opcoes, QStringLiteral("--romaneio"));
-    for (;;) {
-        const QString digitado = interacao.textoDigitado(kTituloEntrada, kRotuloRomaneio);
-        if (digitado.trimmed().isEmpty())
-            return std::nullopt;
-        if (const auto numero = numeroPositivo(digitado))
-            return numero;
-        interacao.aviso(QStringLiteral("Informe o número do romaneio (um número maior que zero)."));
-    }
+    return TF_IntegracaoMonitoramentoViagens::pedeRomaneio(interacao);
 }
 
 } // namespace

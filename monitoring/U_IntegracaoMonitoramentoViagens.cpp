@@ -159,3 +159,17 @@ TF_IntegracaoMonitoramentoViagens::paraRomaneio(BancoDados banco, TransporteHttp
     tela->FormShow();
     return tela;
 }
+
+std::optional<qint64> TF_IntegracaoMonitoramentoViagens::pedeRomaneio(Interacao &interacao) {
+    for (;;) {
+        const QString digitado =
+            interacao.textoDigitado(kTituloMonitoramentoViagem, QStringLiteral("Número do romaneio:")).trimmed();
+        if (digitado.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const qint64 numero = digitado.toLongLong(&ok);
+        if (ok && numero > 0)
+            return numero;
+        interacao.aviso(kAvisoNumeroRomaneio);
+    }
+}

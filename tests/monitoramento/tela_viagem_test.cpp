@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <cstdio>
 
 using namespace zerix::monitoramento;
 using namespace dados_monitoramento;
@@ -24,6 +25,41 @@ RespostaRoteirizada ok(const QByteArray& id) {
     RespostaRoteirizada r;
     r.corpo = "{\"success\":true,\"data\":" + id + "}";
     return r;
+}
+
+// The host's entry asks the manifest number through the interaction seam until it is a number.
+TEST(PedeRomaneio, PerguntaAteSerNumeroOuDesistir) {
+    InteracaoRoteirizada interacao;
+    for (const char* texto : {"abc", "0", " 41 "})
+        interacao.digita(QString::fromLatin1(texto));
+    EXPECT_EQ(TF_IntegracaoMonitoramentoViagens::pedeRomaneio(interacao), std::optional<qint64>(41));
+    using M = InteracaoRoteirizada::Mensagem;
+    using T = InteracaoRoteirizada::Tipo;
+    EXPECT_EQ(interacao.mensagens(), (QList<M>{{T::Pergunta, "Número do romaneio:"},
+                                               {T::Aviso, kAvisoNumeroRomaneio},
+                                               {T::Pergunta, "Número do romaneio:"},
+                                               {T::Aviso, kAvisoNumeroRomaneio},
+                                               {T::Pergunta, "Número do romaneio:"}}));
+    // Nothing more typed: the person gave up.
+    EXPECT_EQ(TF_IntegracaoMonitoramentoViagens::pedeRomaneio(interacao), std::nullopt);
+}
+
+// A scripted text box prints its label and what was typed, as a question line.
+TEST(PedeRomaneio, CaixaDeTextoRoteirizadaImprimeOQueFoiDigitado) {
+    FILE* saida = std::tmpfile();
+    ASSERT_NE(saida, nullptr);
+    InteracaoRoteirizada interacao(saida);
+    interacao.digita(QStringLiteral("500"));
+    EXPECT_EQ(interacao.textoDigitado(kTituloMonitoramentoViagem, QStringLiteral("Número do romaneio:")),
+              QStringLiteral("500"));
+    EXPECT_EQ(interacao.textoDigitado(kTituloMonitoramentoViagem, QStringLiteral("Número do romaneio:")),
+              QString());
+    std::rewind(saida);
+    QByteArray impresso(256, '\0');
+    impresso.truncate(static_cast<qsizetype>(std::fread(impresso.data(), 1, 255, saida)));
+    std::fclose(saida);
+    EXPECT_EQ(QString::fromUtf8(impresso),
+              QStringLiteral("PERGUNTA: Número do romaneio: -> 500\nPERGUNTA: Número do romaneio: -> \n"));
 }
 
 class TelaViagem : public TesteComBase {
