@@ -231,11 +231,12 @@ private:
         const qint64 saida = primeiroValor(banco_, kSqlProximaNotaSaida);
         const qint64 nota = primeiroValor(banco_, kSqlProximaNotaFiscal);
         const qint64 numero = 4100 + nota;
+        qint64 item = primeiroValor(banco_, kSqlProximoItemNota);
         Totais totais;
+        // Read whole before any other statement runs on the session.
         Consulta itens(banco_, kSqlItensPedido);
         itens.vincula(QStringLiteral(":PEDIDO"), pedido.sequencial).executa();
         QList<QList<std::pair<QString, QVariant>>> linhas;
-        qint64 item = primeiroValor(banco_, kSqlProximoItemNota);
         while (itens.proxima()) {
             const double quantidade = itens.numero(QStringLiteral("QUANTIDADE"));
             const double volumes = std::ceil(quantidade);
