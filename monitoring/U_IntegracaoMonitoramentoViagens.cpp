@@ -154,6 +154,8 @@ TF_IntegracaoMonitoramentoViagens::paraRomaneio(BancoDados banco, TransporteHttp
     auto tela = std::make_unique<TF_IntegracaoMonitoramentoViagens>(std::move(banco), http, interacao, dono);
     tela->vCodigoEmpresa() = empresa;
     tela->vSequencialRomaneio() = romaneio;
+    // Like the billing screen, the entry shows its manifest whatever the service.
+    tela->logica().vForm = QStringLiteral("Faturamento");
     tela->pnlRomaneio->show();
     tela->pnlOperacoes->show();
     tela->FormShow();
