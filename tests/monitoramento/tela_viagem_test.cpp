@@ -8,7 +8,7 @@
 #include "tests/comum/ServidorStub.h"
 #include "tests/http/Impressao.h"
 #include "tests/monitoramento/DadosMonitoramento.h"
-#include "tests/monitoramento/DadosViagem.h"
+#include "tests/monitoramento/DadosViagemRavex.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +17,7 @@
 
 using namespace zerix::monitoramento;
 using namespace dados_monitoramento;
-using namespace dados_viagem;
+using namespace dados_viagem_ravex;
 
 namespace {
 

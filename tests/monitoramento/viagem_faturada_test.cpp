@@ -10,13 +10,13 @@
 #include "tests/comum/ServidorStub.h"
 #include "tests/http/Impressao.h"
 #include "tests/monitoramento/DadosMonitoramento.h"
-#include "tests/monitoramento/DadosViagem.h"
+#include "tests/monitoramento/DadosViagemRavex.h"
 
 #include <QRegularExpression>
 
 using namespace zerix::monitoramento;
 using namespace dados_monitoramento;
-using namespace dados_viagem;
+using namespace dados_viagem_ravex;
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tests/monitoramento/DadosViagem.h"
+#include "tests/monitoramento/DadosViagemRavex.h"
 
 #include "platform/banco/Consulta.h"
 #include "tests/monitoramento/DadosMonitoramento.h"
 
-namespace dados_viagem {
+namespace dados_viagem_ravex {
 
 namespace {
 
@@ -192,4 +192,4 @@ void viagemIntegrada(const BancoDados& banco) {
             {{":ID", id}, {":I", item}});
 }
 
-} // namespace dados_viagem
+} // namespace dados_viagem_ravex

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace dados_viagem {
+namespace dados_viagem_ravex {
 
 inline constexpr qint64 kRomaneio = 500;
 inline constexpr qint64 kSaida1 = 7001; // order 1001
@@ -29,4 +29,4 @@ void preparaViagem(const BancoDados& banco);
 // (order 1002) and 4002 (order 1001), invoices 5001 and 5002, items 6001 to 6003.
 void viagemIntegrada(const BancoDados& banco);
 
-} // namespace dados_viagem
+} // namespace dados_viagem_ravex
