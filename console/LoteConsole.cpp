@@ -4,6 +4,7 @@
 #include "console/LoteCarga.h"
 #include "console/LoteRemessa.h"
 #include "console/LoteRetorno.h"
+#include "console/LoteViagem.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/interacao/Interacao.h"
 #include "plugin/U_Datamodule_Library.h"
@@ -27,6 +28,8 @@ const std::map<QString, ComandoLote>& comandos() {
         {QStringLiteral("romaneios"), LoteRomaneios},
         {QStringLiteral("crossdocking"), LoteCrossDocking},
         {QStringLiteral("gerar"), LoteGerar},
+        {QStringLiteral("viagem"), LoteViagem},
+        {QStringLiteral("monitoramento"), TelaMonitoramentoViagem},
     };
     return tabela;
 }

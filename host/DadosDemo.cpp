@@ -978,6 +978,7 @@ void criaDadosDemo(const BancoDados& banco) {
     criaRotasDemo(banco, hoje);
     registroMonitoramentoDemo(banco);
     criaViagensDemo(banco, hoje);
+    criaViagensRavexDemo(banco, hoje);
     apontaServicosParaSimulador(banco, QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador));
     transacao.confirma();
 }

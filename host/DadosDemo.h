@@ -23,6 +23,11 @@ void criaPedidosProntos(const BancoDados& banco, int empresa, int pedidos, int i
 // started, so that every tab, the details dialog and every colour rule show something.
 void criaRotasDemo(const BancoDados& banco, const QDate& hoje);
 
+// The Ravex invoiced trip's part of the demo (DadosDemoViagensRavex.cpp): the trip resources in the Ravex
+// company's registry and manifests of that company ready to send (vehicle, driver, orders with NF-e
+// and items, one manifest covered by a CT-e).
+void criaViagensRavexDemo(const BancoDados& banco, const QDate& hoje);
+
 // SEFAZ registration of the demo's customers, as the NF-e gateway of `zerix servicos` reports it:
 // most are enabled in their state; some are not enabled (their orders are held back by the SEFAZ
 // check before generation); some have several registrations of which only their own is enabled.

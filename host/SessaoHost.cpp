@@ -138,11 +138,14 @@ int executaNaBiblioteca(const EnderecoBase &endereco, qint64 desvioRelogio, cons
                 {QStringLiteral("SQLPASSTHRU MODE"), QStringLiteral("SHARED AUTOCOMMIT")}});
 
     const bool console = comando.value(0) == QLatin1String("console");
+    // Commands for a person at the screen: the console, and the trip-monitoring screen of the
+    // "Monitoramento de Viagem" entry (which the library opens as a command of its own).
+    const bool pessoa = console || comando.value(0) == QLatin1String("monitoramento");
     if (console)
         exigeEmpresaPermitida(banco, opcoes.empresa);
     std::unique_ptr<Interacao> interacao;
     InteracaoRoteirizada *lote = nullptr;
-    if (console) {
+    if (pessoa) {
         interacao = std::make_unique<InteracaoQt>();
     } else {
         auto roteirizada = std::make_unique<InteracaoRoteirizada>(opcoes.json ? stderr : stdout);

@@ -42,6 +42,10 @@ Comandos do Zerix:
   sql -f ARQUIVO            executa um script numa única transação
   console [--empresa N] [--nao-modal]
                             abre a Integração Roteirização (comando padrão)
+  monitoramento [--empresa N] [--romaneio N]
+                            Monitoramento de Viagem: abre a Integração Monitoramento de Viagens do
+                            romaneio (pedido na tela quando não informado) com as operações
+                            Envia, Resolve e Cancela
   servicos [--porta N] [--latencia MS]
                             simula em 127.0.0.1 os serviços externos (gateway NF-e, Visilog,
                             monitoramento) com os dados da base; SIGTERM ou Ctrl-C encerra
@@ -62,6 +66,9 @@ Ações da Integração Roteirização (sem janela; mensagens na saída como INF
   desfazer [--empresa N] --retorno ID [--sim]
   romaneios [--empresa N] --retorno ID [--json]
   crossdocking marcar|desmarcar [--empresa N] --romaneio N
+  viagem envia|resolve|cancela [--empresa N] --romaneio N [--sim]
+                            envia, resolve ou cancela a viagem do romaneio no monitoramento
+                            (cada linha do progresso sai como LOG:)
   --sim                     responde Sim às perguntas (sem ela: Não)
   COMANDO --help            o uso, as opções e a saída de um comando
 
@@ -167,6 +174,21 @@ const std::map<QString, AjudaComando> &ajudas() {
         {QStringLiteral("crossdocking"),
          {"Uso: zerix crossdocking marcar|desmarcar [--empresa N] --romaneio N",
           "Marca ou desmarca o cross docking de um romaneio.",
+          {QString::fromUtf8(kAjudaEmpresa),
+           QStringLiteral("  --romaneio N              o número do romaneio\n")}}},
+        {QStringLiteral("viagem"),
+         {"Uso: zerix viagem envia|resolve|cancela [--empresa N] --romaneio N [--sim]",
+          "Executa a operação de viagem do romaneio como os botões Envia, Resolve e Cancela da Integração "
+          "Monitoramento de Viagens, pelo serviço de monitoramento da empresa (LAYOUT_INTEGRACAO). Cada linha "
+          "do progresso sai numa linha LOG:; cancela pergunta \"Atenção! Confirma o cancelamento?!\" "
+          "(PERGUNTA:, respondida Sim só com --sim). Sai com 1 quando uma chamada falhou.",
+          {QString::fromUtf8(kAjudaEmpresa),
+           QStringLiteral("  --romaneio N              o número do romaneio\n"),
+           QString::fromUtf8(kAjudaSim)}}},
+        {QStringLiteral("monitoramento"),
+         {"Uso: zerix monitoramento [--empresa N] [--romaneio N]",
+          "Monitoramento de Viagem: abre na tela a Integração Monitoramento de Viagens do romaneio, com o "
+          "romaneio e as operações Envia, Resolve e Cancela. Sem --romaneio, o número é pedido na tela.",
           {QString::fromUtf8(kAjudaEmpresa),
            QStringLiteral("  --romaneio N              o número do romaneio\n")}}},
     };
@@ -275,6 +297,21 @@ void confereOpcoesConsole(const Opcoes& opcoes) {
                 usoIncorreto(QStringLiteral("--empresa espera o código de uma empresa."));
         } else if (argumento != QLatin1String("--nao-modal") && argumento != QLatin1String("--sim")) {
             usoIncorreto(QStringLiteral("Opção desconhecida de console: %1").arg(argumento));
+        }
+    }
+}
+
+// The same for the "Monitoramento de Viagem" entry.
+void confereOpcoesMonitoramento(const Opcoes& opcoes) {
+    const QStringList resto = opcoes.comando.mid(1);
+    for (int i = 0; i < resto.size(); ++i) {
+        const QString& argumento = resto[i];
+        if (argumento == QLatin1String("--empresa") || argumento == QLatin1String("--romaneio")) {
+            bool ok = false;
+            if (resto.value(++i).toLongLong(&ok) <= 0 || !ok)
+                usoIncorreto(QStringLiteral("%1 espera um número maior que zero.").arg(argumento));
+        } else {
+            usoIncorreto(QStringLiteral("Opção desconhecida de monitoramento: %1").arg(argumento));
         }
     }
 }
@@ -404,12 +441,17 @@ int main(int argc, char* argv[]) {
     // The simulator answers --help with its own options.
     if (pedeAjuda(opcoes.comando) && nome != QLatin1String("servicos"))
         mostraAjuda(nome);
-    const bool pessoa = nome == QLatin1String("console");
+    // Commands that open a window for a person.
+    const bool pessoa = nome == QLatin1String("console") || nome == QLatin1String("monitoramento");
     if (pessoa) {
-        confereOpcoesConsole(opcoes);
+        if (nome == QLatin1String("console"))
+            confereOpcoesConsole(opcoes);
+        else
+            confereOpcoesMonitoramento(opcoes);
         if (semTela()) {
-            QTextStream(stderr) << QStringLiteral("ERRO: O console precisa de uma tela (DISPLAY ou WAYLAND_DISPLAY). "
-                                                  "As ações sem janela estão em zerix --help.\n");
+            QTextStream(stderr) << QStringLiteral("ERRO: O %1 precisa de uma tela (DISPLAY ou WAYLAND_DISPLAY). "
+                                                  "As ações sem janela estão em zerix --help.\n")
+                                       .arg(nome);
             return 1;
         }
     }

@@ -6,6 +6,7 @@
 #include "monitoring/VeiculosRavex.h"
 #include "monitoring/ViagemPathFind.h"
 #include "monitoring/ViagemTrafegus.h"
+#include "monitoring/ViagemFaturadaRavex.h"
 
 namespace zerix::monitoramento {
 
@@ -110,7 +111,8 @@ void MonitoramentoViagens::OperacaoEnvia(const QString &layout, qint64 idApi) {
         return;
     if (viagemTrafegusOuPathFind(kAcaoEnvia, layout, idApi))
         return;
-    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    if (layout == kLayoutRavex)
+        EnviaRavex(idApi);
 }
 
 void MonitoramentoViagens::OperacaoResolve(const QString &layout, qint64 idApi) {
@@ -118,7 +120,7 @@ void MonitoramentoViagens::OperacaoResolve(const QString &layout, qint64 idApi) 
         return;
     if (viagemTrafegusOuPathFind(kAcaoResolve, layout, idApi))
         return;
-    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    // An invoiced trip (Ravex) has nothing to resolve.
 }
 
 void MonitoramentoViagens::OperacaoCancela(const QString &layout, qint64 idApi) {
@@ -126,7 +128,18 @@ void MonitoramentoViagens::OperacaoCancela(const QString &layout, qint64 idApi) 
         return;
     if (viagemTrafegusOuPathFind(kAcaoCancela, layout, idApi))
         return;
-    conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+    if (layout == kLayoutRavex)
+        CancelaRavex(idApi);
+}
+
+// --- Ravex ("X"): the invoiced trip with its deliveries and invoices.
+
+void MonitoramentoViagens::EnviaRavex(qint64 idApi) {
+    ViagemFaturadaRavex(conversa_).OperacaoEnvia(idApi);
+}
+
+void MonitoramentoViagens::CancelaRavex(qint64 idApi) {
+    ViagemFaturadaRavex(conversa_).OperacaoCancela(idApi);
 }
 
 void MonitoramentoViagens::OperacaoEnviaCarga(const QString &layout, qint64 idApi) {
@@ -149,7 +162,7 @@ void MonitoramentoViagens::OperacaoRoteirizadorRetorno(const QString &layout, qi
 
 void MonitoramentoViagens::OperacaoRoteirizadorCancelaRotas(const QString &layout, qint64 idApi) {
     if (prepara(layout, idApi))
-        conversa_.exibirLog(kAcaoViagemIndisponivel, CorLog::Destaque);
+        conversa_.exibirLog(kCancelaRotaIndisponivel, CorLog::Destaque);
 }
 
 bool MonitoramentoViagens::btn_EnviaClick() {

@@ -72,6 +72,10 @@ private:
     void OperacaoEnvia(const QString &layout, qint64 idApi);
     void OperacaoResolve(const QString &layout, qint64 idApi);
     void OperacaoCancela(const QString &layout, qint64 idApi);
+    // The trip chains of each service.
+    void EnviaRavex(qint64 idApi);
+    void CancelaRavex(qint64 idApi);
+
     void OperacaoEnviaCarga(const QString &layout, qint64 idApi);
     void OperacaoEnviaPedido(const QString &layout, qint64 idApi);
     void OperacaoRoteirizadorRetorno(const QString &layout, qint64 idApi);
@@ -83,8 +87,9 @@ private:
     bool acaoConcluida_ = true;
 };
 
-// Trip actions (registration, release, cancellation) are not part of this build.
-inline const QString kAcaoViagemIndisponivel =
-    QStringLiteral("As operações de viagem ainda não estão disponíveis nesta versão.");
+// Route cancellation: no screen presses it and no caller names the route return it would cancel,
+// so it only says so.
+inline const QString kCancelaRotaIndisponivel =
+    QStringLiteral("O cancelamento de rotas não está disponível nesta versão.");
 
 } // namespace zerix::monitoramento

@@ -149,3 +149,31 @@ AbreSessaoMonitoramento TF_IntegracaoMonitoramentoViagens::abridor(BancoDados ba
         return tela;
     };
 }
+
+std::unique_ptr<TF_IntegracaoMonitoramentoViagens>
+TF_IntegracaoMonitoramentoViagens::paraRomaneio(BancoDados banco, TransporteHttp &http, Interacao &interacao,
+                                                int empresa, double romaneio, QWidget *dono) {
+    auto tela = std::make_unique<TF_IntegracaoMonitoramentoViagens>(std::move(banco), http, interacao, dono);
+    tela->vCodigoEmpresa() = empresa;
+    tela->vSequencialRomaneio() = romaneio;
+    // Like the billing screen, the entry shows its manifest whatever the service.
+    tela->logica().vForm = QStringLiteral("Faturamento");
+    tela->pnlRomaneio->show();
+    tela->pnlOperacoes->show();
+    tela->FormShow();
+    return tela;
+}
+
+std::optional<qint64> TF_IntegracaoMonitoramentoViagens::pedeRomaneio(Interacao &interacao) {
+    for (;;) {
+        const QString digitado =
+            interacao.textoDigitado(kTituloMonitoramentoViagem, QStringLiteral("Número do romaneio:")).trimmed();
+        if (digitado.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const qint64 numero = digitado.toLongLong(&ok);
+        if (ok && numero > 0)
+            return numero;
+        interacao.aviso(kAvisoNumeroRomaneio);
+    }
+}

@@ -7,11 +7,18 @@
 #include "monitoring/SessaoMonitoramento.h"
 #include "plugin/C_Form5.h"
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
 class QWidget;
+
+// The host's entry to the trip actions of one manifest, and what it says of a wrong number.
+inline const QString kTituloMonitoramentoViagem = QStringLiteral("Monitoramento de Viagem");
+inline const QString kAvisoNumeroRomaneio =
+    QStringLiteral("Informe o número do romaneio (um número maior que zero).");
 
 class TF_IntegracaoMonitoramentoViagens : public TF_Single_Form5,
                                           public zerix::monitoramento::MemoMonitoramento,
@@ -29,6 +36,16 @@ public:
     // panels hidden, shown while its handler runs.
     static zerix::monitoramento::AbreSessaoMonitoramento abridor(BancoDados banco, TransporteHttp &http,
                                                                  Interacao &interacao, QWidget *dono);
+
+    // The trip actions of one manifest (the host's "Monitoramento de Viagem"): a new screen for
+    // the company and manifest with its manifest and operations panels, started (FormShow).
+    static std::unique_ptr<TF_IntegracaoMonitoramentoViagens> paraRomaneio(BancoDados banco, TransporteHttp &http,
+                                                                            Interacao &interacao, int empresa,
+                                                                            double romaneio, QWidget *dono = nullptr);
+
+    // The manifest number the person types for the host's entry (asked again while it is no
+    // number greater than zero); none when the person gave up.
+    static std::optional<qint64> pedeRomaneio(Interacao &interacao);
 
     // Public fields a caller sets before showing the screen.
     int &vCodigoEmpresa() { return logica_.vCodigoEmpresa(); }

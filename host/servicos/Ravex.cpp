@@ -2,7 +2,8 @@
 // reference groups, reference points, products, orders and their items, vehicle types and
 // vehicles (ids handed out and remembered; a second registration of the same key is refused as
 // the real service does), state, city and carrier look-ups, and the routes of a period built from
-// the orders received, a few orders per route on the vehicles it knows.
+// the orders received, a few orders per route on the vehicles it knows; invoiced trips with their
+// deliveries, invoices and items, and their cancellation (kept until the process ends).
 
 #include "host/servicos/Simulador.h"
 
@@ -63,6 +64,16 @@ struct PedidoRecebido {
     bool roteirizado = false;
 };
 
+// An invoiced trip as Ravex keeps it: its deliveries (with the reference point each goes to), the
+// invoices of each delivery and the items of each invoice.
+struct ViagemFaturada {
+    std::string identificador;
+    bool cancelada = false;
+    std::map<long long, std::string> entregas; // delivery id -> reference point id
+    std::map<long long, long long> notas;      // invoice id -> delivery id
+    std::vector<long long> itens;
+};
+
 struct Rota {
     std::string id;
     std::string placa;
@@ -98,6 +109,9 @@ private:
     void login(const httplib::Request &pedido, httplib::Response &resposta);
     void rotas(httplib::Response &resposta);
     void itensRota(const std::string &idRota, httplib::Response &resposta);
+    void instalaViagens(httplib::Server &servidor);
+    // The active trip of an id; answers 404 itself when there is none.
+    ViagemFaturada *viagemAtiva(const std::string &id, httplib::Response &resposta);
 
     ContextoSimulador &contexto_;
     std::map<std::string, QDateTime> tokens_;
@@ -107,6 +121,8 @@ private:
     std::map<std::string, std::string> placasVeiculos_; // vehicle id -> plate
     std::vector<PedidoRecebido> pedidos_;
     std::vector<Rota> rotas_;
+    std::map<long long, ViagemFaturada> viagens_;
+    long long proximaViagem_ = 90000, proximaEntrega_ = 91000, proximaNota_ = 92000, proximoItem_ = 93000;
 };
 
 bool Ravex::autorizado(const httplib::Request &pedido, httplib::Response &resposta) {
@@ -195,7 +211,123 @@ void Ravex::itensRota(const std::string &idRota, httplib::Response &resposta) {
     responde(resposta, 404, {{"success", false}, {"errors", {"Rota não encontrada"}}});
 }
 
+ViagemFaturada *Ravex::viagemAtiva(const std::string &id, httplib::Response &resposta) {
+    const auto viagem = viagens_.find(std::atoll(id.c_str()));
+    if (viagem == viagens_.end() || viagem->second.cancelada) {
+        responde(resposta, 404, {{"success", false}, {"errors", {"Viagem faturada não encontrada: " + id}}});
+        return nullptr;
+    }
+    return &viagem->second;
+}
+
+void Ravex::instalaViagens(httplib::Server &servidor) {
+    servidor.Get(R"(/ravex/api/viagem-faturada/identificador/([^/]*))",
+                 [this](const httplib::Request &p, httplib::Response &r) {
+                     if (!autorizado(p, r))
+                         return;
+                     for (const auto &[id, viagem] : viagens_)
+                         if (!viagem.cancelada && viagem.identificador == p.matches[1].str()) {
+                             responde(r, 200,
+                                      {{"success", true},
+                                       {"data", {{"id", id}, {"identificador", viagem.identificador}}}});
+                             return;
+                         }
+                     responde(r, 404, {{"success", false}, {"data", nullptr}});
+                 });
+    servidor.Post("/ravex/api/viagem-faturada", [this](const httplib::Request &p, httplib::Response &r) {
+        if (!autorizado(p, r))
+            return;
+        const std::string identificador = texto(corpoDe(p), "identificador");
+        for (const auto &par : viagens_)
+            if (!par.second.cancelada && par.second.identificador == identificador) {
+                responde(r, 400,
+                         {{"success", false},
+                          {"errors", {"Já existe viagem faturada com o identificador " + identificador}},
+                          {"data", nullptr}});
+                return;
+            }
+        const long long id = proximaViagem_++;
+        viagens_[id].identificador = identificador;
+        responde(r, 200, {{"success", true}, {"data", id}});
+    });
+    servidor.Get(R"(/ravex/api/viagem-faturada/(\d+)/entrega/([^/]*))",
+                 [this](const httplib::Request &p, httplib::Response &r) {
+                     if (!autorizado(p, r))
+                         return;
+                     const ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                     if (!viagem)
+                         return;
+                     for (const auto &[id, ponto] : viagem->entregas)
+                         if (!ponto.empty() && ponto == p.matches[2].str()) {
+                             responde(r, 200, {{"success", true}, {"data", {{"id", id}}}});
+                             return;
+                         }
+                     responde(r, 404, {{"success", false}, {"data", nullptr}});
+                 });
+    servidor.Post(R"(/ravex/api/viagem-faturada/(\d+)/entrega)",
+                  [this](const httplib::Request &p, httplib::Response &r) {
+                      if (!autorizado(p, r))
+                          return;
+                      ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                      if (!viagem)
+                          return;
+                      const long long id = proximaEntrega_++;
+                      viagem->entregas[id] = texto(corpoDe(p), "pontoReferenciaId");
+                      responde(r, 200, {{"success", true}, {"data", id}});
+                  });
+    servidor.Post(R"(/ravex/api/viagem-faturada/(\d+)/entrega/(\d+)/nota-fiscal)",
+                  [this](const httplib::Request &p, httplib::Response &r) {
+                      if (!autorizado(p, r))
+                          return;
+                      ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                      if (!viagem)
+                          return;
+                      const long long entrega = std::stoll(p.matches[2]);
+                      if (!viagem->entregas.count(entrega)) {
+                          responde(r, 404, {{"success", false}, {"errors", {"Entrega não pertence à viagem"}}});
+                          return;
+                      }
+                      const long long id = proximaNota_++;
+                      viagem->notas[id] = entrega;
+                      responde(r, 200, {{"success", true}, {"data", id}});
+                  });
+    servidor.Post(R"(/ravex/api/viagem-faturada/(\d+)/entrega/(\d+)/nota-fiscal/(\d+)/item)",
+                  [this](const httplib::Request &p, httplib::Response &r) {
+                      if (!autorizado(p, r))
+                          return;
+                      ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                      if (!viagem)
+                          return;
+                      const auto nota = viagem->notas.find(std::stoll(p.matches[3]));
+                      if (nota == viagem->notas.end() || nota->second != std::stoll(p.matches[2])) {
+                          responde(r, 404,
+                                   {{"success", false}, {"errors", {"Nota fiscal não pertence à entrega"}}});
+                          return;
+                      }
+                      const long long id = proximoItem_++;
+                      viagem->itens.push_back(id);
+                      responde(r, 200, {{"success", true}, {"data", id}});
+                  });
+    servidor.Put(R"(/ravex/api/viagem-faturada/(\d+)/cancelar)",
+                 [this](const httplib::Request &p, httplib::Response &r) {
+                     if (!autorizado(p, r))
+                         return;
+                     ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                     if (!viagem)
+                         return;
+                     const Json corpo = corpoDe(p);
+                     const auto motivo = corpo.find("motivoId");
+                     if (motivo == corpo.end() || !motivo->is_number_integer()) {
+                         responde(r, 400, {{"success", false}, {"errors", {"Motivo de cancelamento obrigatório"}}});
+                         return;
+                     }
+                     viagem->cancelada = true;
+                     responde(r, 200, {{"success", true}, {"data", std::atoll(p.matches[1].str().c_str())}});
+                 });
+}
+
 void Ravex::instala(httplib::Server &servidor) {
+    instalaViagens(servidor);
     servidor.Post("/ravex/oauth/token",
                   [this](const httplib::Request &p, httplib::Response &r) { login(p, r); });
     servidor.Post("/ravex/api/grupo-referencia", [this](const httplib::Request &p, httplib::Response &r) {

@@ -55,6 +55,14 @@ public:
         return pergunta(texto);
     }
 
+    // A short text the person types in a box of that title, under the label (a number asked
+    // for by a host entry). Empty when cancelled; implementations that cannot ask answer empty.
+    virtual QString textoDigitado(const QString& titulo, const QString& rotulo) {
+        static_cast<void>(titulo);
+        static_cast<void>(rotulo);
+        return {};
+    }
+
     // Empty text when cancelled.
     virtual QString arquivoParaSalvar(const DialogoArquivo& dialogo) = 0;
     virtual QString arquivoParaAbrir(const DialogoArquivo& dialogo) = 0;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -41,6 +43,12 @@ bool InteracaoQt::perguntaCom(const QString& texto, const AparenciaPergunta& apa
     caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     caixa.exec();
     return caixa.clickedButton() == sim;
+}
+
+QString InteracaoQt::textoDigitado(const QString& titulo, const QString& rotulo) {
+    bool ok = false;
+    const QString texto = QInputDialog::getText(janelaAtiva(), titulo, rotulo, QLineEdit::Normal, {}, &ok);
+    return ok ? texto.trimmed() : QString();
 }
 
 QString InteracaoQt::filtroQt(const QString &filtro) {

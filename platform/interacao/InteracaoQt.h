@@ -13,6 +13,7 @@ public:
     void erro(const QString& texto) override;
     bool pergunta(const QString& texto) override;
     bool perguntaCom(const QString& texto, const AparenciaPergunta& aparencia) override;
+    QString textoDigitado(const QString& titulo, const QString& rotulo) override;
     QString arquivoParaSalvar(const DialogoArquivo& dialogo) override;
     QString arquivoParaAbrir(const DialogoArquivo& dialogo) override;
     bool abreNoSistema(const QString& caminho) override;

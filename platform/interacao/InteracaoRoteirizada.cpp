@@ -44,6 +44,17 @@ bool InteracaoRoteirizada::perguntaCom(const QString& texto, const AparenciaPerg
     return sim;
 }
 
+QString InteracaoRoteirizada::textoDigitado(const QString& titulo, const QString& rotulo) {
+    static_cast<void>(titulo);
+    QString texto;
+    if (!digitados_.empty()) {
+        texto = digitados_.front();
+        digitados_.pop_front();
+    }
+    registra(Tipo::Pergunta, rotulo, QStringLiteral(" -> ") + texto);
+    return texto;
+}
+
 QString InteracaoRoteirizada::arquivoParaSalvar(const DialogoArquivo& dialogo) {
     dialogos_.append(dialogo);
     if (arquivos_.empty())

@@ -24,6 +24,8 @@ public:
     // Answers given to questions in order; when they run out, respostaPadrao.
     void respondeSim(bool sim) { respostas_.push_back(sim); }
     void defineRespostaPadrao(bool sim) { respostaPadrao_ = sim; }
+    // Texts typed in the text boxes in order; empty (cancel) when they run out.
+    void digita(const QString& texto) { digitados_.push_back(texto); }
     // Names returned by the file dialogs in order; empty (cancel) when they run out.
     void escolheArquivo(const QString& caminho) { arquivos_.push_back(caminho); }
 
@@ -32,6 +34,8 @@ public:
     void erro(const QString& texto) override;
     bool pergunta(const QString& texto) override;
     bool perguntaCom(const QString& texto, const AparenciaPergunta& aparencia) override;
+    // Recorded (and printed) as a question: the label and what was typed.
+    QString textoDigitado(const QString& titulo, const QString& rotulo) override;
     QString arquivoParaSalvar(const DialogoArquivo& dialogo) override;
     QString arquivoParaAbrir(const DialogoArquivo& dialogo) override;
     bool abreNoSistema(const QString& caminho) override;
@@ -62,6 +66,7 @@ private:
     std::deque<bool> respostas_;
     bool respostaPadrao_ = false;
     std::deque<QString> arquivos_;
+    std::deque<QString> digitados_;
     QList<DialogoArquivo> dialogos_;
     QStringList abertos_;
     QString areaTransferencia_;
