@@ -121,7 +121,11 @@ TEST_P(ViagemNaDemo, EnviaRepeteCancelaEEnviaDeNovo) {
         romaneios.append(prontos.valor(0).toLongLong());
     ASSERT_EQ(romaneios.size(), 2);
     // One of them carries a CT-e.
-    EXPECT_EQ(valor("SELECT COUNT(DISTINCT SEQUENCIAL_ROMANEIO) FROM ZERIX_FIS.CTE_VIAGEM").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT SEQUENCIAL_ROMANEIO) FROM ZERIX_FIS.CTE_VIAGEM"
+                    " WHERE SEQUENCIAL_ROMANEIO IN (:R1, :R2)",
+                    {{":R1", romaneios[0]}, {":R2", romaneios[1]}})
+                  .toInt(),
+              1);
     const qint64 romaneio = romaneios.first();
     const int objetos = valor(kSqlObjetosDaViagem, {{":R", romaneio}}).toInt();
     ASSERT_GT(objetos, 4);
