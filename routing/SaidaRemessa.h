@@ -44,6 +44,11 @@ public:
     Registro() = default;
     Registro(std::shared_ptr<ColunasRegistro> colunas, QList<QVariant> valores)
         : colunas_(std::move(colunas)), valores_(std::move(valores)) {}
+    // A row of its own columns, as a hash is written: {{"CODIGO", 1}, {"NOME", "…"}}.
+    Registro(std::initializer_list<std::pair<QString, QVariant>> colunas) {
+        for (const auto& [nome, valor] : colunas)
+            insert(nome, valor);
+    }
 
     QVariant value(const QString& coluna) const;
     // Sets a column; a new name becomes a column of every row that shares these names.
