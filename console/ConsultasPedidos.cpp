@@ -99,11 +99,16 @@ QString colunasEndereco(const Dialeto& dialeto) {
              doEndereco(QStringLiteral("UF")), nomeEstado, soNumero, doEndereco(QStringLiteral("CEP")));
 }
 
+// The customer's telephone, the mobile when it has none: what the host's
+// ZERIX_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE(id, NULL) gives, read from the joined entity ENT
+// once per row instead of two calls of the routine (TELEFONE and FAX) per row.
+const QString kTelefoneCliente =
+    QStringLiteral("COALESCE(NULLIF(TRIM(ENT.TELEFONE), ''), NULLIF(TRIM(ENT.CELULAR), ''))");
+
 // Columns shared by the three lists, from SELECIONADO to the address.
 QString colunasComuns(const Dialeto& dialeto, const QString& colunaSintegra, const QString& colunaArquivo) {
     const QString soNumero = dialeto.rotina(QStringLiteral("ZERIX.SO_NUMERO"));
-    const QString telefone = QStringLiteral("SUBSTR(%1(%2(C.ID_ENTIDADE, NULL)), 1, 20)")
-                                 .arg(soNumero, dialeto.rotina(QStringLiteral("ZERIX_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE")));
+    const QString telefone = QStringLiteral("SUBSTR(%1(%2), 1, 20)").arg(soNumero, kTelefoneCliente);
     return QStringLiteral("SELECT 0 SELECIONADO,\n"
                           "       PED.SEQUENCIAL_PEDIDO,\n"
                           "       CASE WHEN PED.SITUACAO = 'C' THEN 'S' END PEDIDO_INATIVO,\n"
@@ -145,7 +150,8 @@ const QString kJuncoesComuns = QStringLiteral(R"(
   LEFT JOIN ZERIX_FIN.LOCAL_ENTREGA LE ON LE.SEQUENCIAL_LOCAL_ENTREGA = PED.SEQUENCIAL_LOCAL_ENTREGA
   LEFT JOIN ZERIX_MAT.ESTADO ELE ON ELE.UF = LE.UF
   LEFT JOIN ZERIX_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = C.SEQUENCIAL_REGIAO_VENDA
-  LEFT JOIN ZERIX_VEN.SETOR_ENTREGA SE ON SE.ID_SETOR_ENTREGA = C.ID_SETOR_ENTREGA)");
+  LEFT JOIN ZERIX_VEN.SETOR_ENTREGA SE ON SE.ID_SETOR_ENTREGA = C.ID_SETOR_ENTREGA
+  LEFT JOIN ZERIX_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = C.ID_ENTIDADE)");
 
 // The pending list also needs the order's category and the customer's type.
 const QString kJuncoesPendentes = QStringLiteral(R"(

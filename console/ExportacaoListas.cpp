@@ -57,6 +57,10 @@ QString iniciaExportacao(const DestinoExportacao &destino, TipoListaRemessa tipo
         throw AcaoInterrompida();
     }
     destino.progresso.inicia(registros, QStringLiteral("..."));
+    const bool pedidos =
+        tipo == TipoListaRemessa::PedidosRoteirizador || tipo == TipoListaRemessa::PedidosRastreador;
+    destino.progresso.contaPassos(
+        pedidos ? QStringLiteral("Gravando pedido") : QStringLiteral("Gravando cliente"), 1);
     destino.interacao.processaEventos();
     return NomeArquivoListaRemessa(tipo, DataHoraServidor(destino.banco));
 }
@@ -89,10 +93,11 @@ QString exportaTexto(const DestinoExportacao &destino, TipoListaRemessa tipo,
     // refused rather than replaced.
     ArquivoTextoRemessa arquivo(caminhoNaPasta(destino.pasta, nome));
     int posicao = 0;
+    EventosEspacados eventos(destino.interacao); // a few repaints a second, not one per record
     for (const auto &entrada : lista) {
         destino.progresso.avanca(posicao++, rotulo);
         arquivo.escreveLinha(LinhaArquivoRoteirizador(entrada.registro));
-        destino.interacao.processaEventos();
+        eventos.processa();
     }
     arquivo.conclui();
     return nome;
@@ -179,6 +184,7 @@ void gravaPlanilha(const QString &caminho, TipoListaRemessa tipo, const auto &li
     const auto &colunas = ColunasPlanilhaRastreador(tipo);
     auto escritor = zerix::planilha::criaEscritorPlanilha(caminho, zerix::planilha::Formato::Xls);
     int posicao = 0;
+    EventosEspacados eventos(destino.interacao); // a few repaints a second, not one per record
     for (const auto &entrada : lista) {
         if (posicao == 0) {
             QList<double> larguras;
@@ -192,7 +198,7 @@ void gravaPlanilha(const QString &caminho, TipoListaRemessa tipo, const auto &li
         }
         destino.progresso.avanca(posicao++, rotulo);
         escritor->escreveLinha(celulas(entrada.registro));
-        destino.interacao.processaEventos();
+        eventos.processa();
     }
     escritor->conclui();
 }

@@ -21,14 +21,23 @@ namespace {
 const QString kSqlSituacaoClienteIntegrado = QStringLiteral(
     "SELECT SITUACAO_INTEGRACAO FROM ZERIX_VEN.CLIENTE_INTEGRACAO WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE");
 
-const QString kSqlAtualizaPedidoIntegracao =
+// The integration rows of a file are written set-based, the orders bound as one list (%1 is the
+// dialect's table of the list :PEDIDOS, %2 the next value of the rows' sequence): a remessa of
+// thousands of orders costs two statements, not two per order.
+const QString kSqlAtualizaPedidosIntegracao =
     QStringLiteral("UPDATE ZERIX_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO, "
                    "SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO "
-                   "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-const QString kSqlInserePedidoIntegracao = QStringLiteral(
+                   "WHERE SEQUENCIAL_PEDIDO IN (SELECT L.VALOR FROM %1 L)");
+// Every order of a file takes a value of the sequence, as writing the rows one by one did: the
+// orders whose row already exists (and is only updated) consume theirs here.
+const QString kSqlConsomeSequenciaAtualizados =
+    QStringLiteral("SELECT COUNT(%2) FROM ZERIX_VEN.PEDIDO_INTEGRACAO I "
+                   "WHERE I.SEQUENCIAL_PEDIDO IN (SELECT L.VALOR FROM %1 L)");
+const QString kSqlInserePedidosIntegracao = QStringLiteral(
     "INSERT INTO ZERIX_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, "
-    "SITUACAO_INTEGRACAO, NOME_ARQUIVO) VALUES (:ID_PEDIDO_INTEGRACAO, :SEQUENCIAL_PEDIDO, :SITUACAO_PEDIDO, "
-    ":SITUACAO_INTEGRACAO, :NOME_ARQUIVO)");
+    "SITUACAO_INTEGRACAO, NOME_ARQUIVO) SELECT %2, L.VALOR, :SITUACAO_PEDIDO, :SITUACAO_INTEGRACAO, "
+    ":NOME_ARQUIVO FROM %1 L WHERE NOT EXISTS (SELECT 1 FROM ZERIX_VEN.PEDIDO_INTEGRACAO I "
+    "WHERE I.SEQUENCIAL_PEDIDO = L.VALOR)");
 
 const QString kSqlAtualizaClienteIntegracao =
     QStringLiteral("UPDATE ZERIX_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, "
@@ -37,8 +46,9 @@ const QString kSqlInsereClienteIntegracao = QStringLiteral(
     "INSERT INTO ZERIX_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, SITUACAO_INTEGRACAO, "
     "NOME_ARQUIVO) VALUES (:ID_CLIENTE_INTEGRACAO, :CODIGO_CLIENTE, :SITUACAO_INTEGRACAO, :NOME_ARQUIVO)");
 
-const QString kSqlPedidoJaIntegrado = QStringLiteral(
-    "SELECT SEQUENCIAL_PEDIDO FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+const QString kSqlPedidosJaIntegrados =
+    QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM ZERIX_VEN.PEDIDO_INTEGRACAO "
+                   "WHERE SEQUENCIAL_PEDIDO IN (SELECT L.VALOR FROM %1 L) ORDER BY SEQUENCIAL_PEDIDO");
 
 // Class of the session reservations a Generate run takes on its orders ("ZR").
 constexpr int kClasseReservaRemessa = 0x5A52;
@@ -116,14 +126,13 @@ QString listaPedidos(const QList<qint64> &pedidos) {
 // after this console listed them as pending.
 QList<qint64> pedidosJaIntegrados(const BancoDados &banco, const QList<qint64> &pedidos) {
     QList<qint64> integrados;
-    Consulta consulta(banco, kSqlPedidoJaIntegrado);
-    for (const qint64 pedido : pedidos) {
-        consulta.vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido).executa();
-        if (consulta.proxima())
-            integrados.append(pedido);
-        while (consulta.proxima()) {
-        }
-    }
+    if (pedidos.isEmpty())
+        return integrados;
+    Consulta consulta(banco,
+                      kSqlPedidosJaIntegrados.arg(banco.dialeto().listaNumeros(QStringLiteral(":PEDIDOS"))));
+    consulta.vincula(QStringLiteral(":PEDIDOS"), TextoListaNumeros(pedidos)).executa();
+    while (consulta.proxima())
+        integrados.append(consulta.valor(0).toLongLong());
     return integrados;
 }
 
@@ -140,36 +149,46 @@ void removeArquivos(const QStringList &arquivos) {
 ReservaPedidosRemessa::ReservaPedidosRemessa(BancoDados banco) : banco_(std::move(banco)) {}
 
 ReservaPedidosRemessa::~ReservaPedidosRemessa() {
-    const QString sql = banco_.dialeto().liberaChave();
-    for (const qint64 pedido : reservados_) {
-        try {
-            Consulta::executa(
-                banco_, sql,
-                {{QStringLiteral(":CLASSE"), kClasseReservaRemessa}, {QStringLiteral(":CHAVE"), pedido}});
-        } catch (const std::exception &) {
-            // The session is gone, and its reservations with it.
-        }
+    const QString sql = banco_.dialeto().liberaChaves();
+    if (sql.isEmpty() || reservados_.isEmpty())
+        return;
+    try {
+        Consulta::executa(banco_, sql,
+                          {{QStringLiteral(":CLASSE"), kClasseReservaRemessa},
+                           {QStringLiteral(":CHAVES"), TextoListaNumeros(reservados_)}});
+    } catch (const std::exception&) {
+        // The session is gone, and its reservations with it.
     }
 }
 
 QList<qint64> ReservaPedidosRemessa::reserva(const QList<qint64> &pedidos) {
     QList<qint64> ocupados;
-    const QString sql = banco_.dialeto().reservaChave();
+    const QString sql = banco_.dialeto().reservaChaves();
     if (sql.isEmpty())
         return ocupados;
-    Consulta consulta(banco_, sql);
-    for (const qint64 pedido : pedidos) {
-        if (reservados_.contains(pedido))
-            continue;
-        consulta.vincula(QStringLiteral(":CLASSE"), kClasseReservaRemessa)
-            .vincula(QStringLiteral(":CHAVE"), pedido)
-            .executa();
-        if (consulta.proxima() && consulta.valor(0).toBool())
-            reservados_.append(pedido);
-        else
-            ocupados.append(pedido);
-        while (consulta.proxima()) {
+    const QSet<qint64> jaReservados(reservados_.cbegin(), reservados_.cend());
+    QList<qint64> novos;
+    QSet<qint64> vistos;
+    for (const qint64 pedido : pedidos)
+        if (!jaReservados.contains(pedido) && !vistos.contains(pedido)) {
+            vistos.insert(pedido);
+            novos.append(pedido);
         }
+    if (novos.isEmpty())
+        return ocupados;
+    // One statement for the whole list; its rows are the orders another session holds.
+    Consulta consulta(banco_, sql);
+    consulta.vincula(QStringLiteral(":CLASSE"), kClasseReservaRemessa)
+        .vincula(QStringLiteral(":CHAVES"), TextoListaNumeros(novos))
+        .executa();
+    QSet<qint64> recusados;
+    while (consulta.proxima())
+        recusados.insert(consulta.valor(0).toLongLong());
+    for (const qint64 pedido : novos) {
+        if (recusados.contains(pedido))
+            ocupados.append(pedido);
+        else
+            reservados_.append(pedido);
     }
     return ocupados;
 }
@@ -581,18 +600,47 @@ int GeracaoRemessa::MarcaPedidosSelecionados(const SelecaoLista &selecao, int ch
     // One transaction for the whole list: the key list is complete or untouched.
     Transacao transacao(console_.banco);
     LimpaClausulaIn(console_.banco, chave);
-    int marcados = 0;
-    if (selecao.aberta) {
-        for (const int pedido : selecao.pedidosMarcados) {
-            GravaClausulaIn(console_.banco, chave, pedido);
-            ++marcados;
-        }
-    }
+    QList<qint64> pedidos;
+    if (selecao.aberta)
+        pedidos = QList<qint64>(selecao.pedidosMarcados.cbegin(), selecao.pedidosMarcados.cend());
+    GravaClausulaInNumeros(console_.banco, chave, pedidos);
     transacao.confirma();
-    return marcados;
+    return static_cast<int>(pedidos.size());
 }
 
 namespace {
+
+// The orders of a file that are recorded with the same states.
+struct GrupoIntegracao {
+    QString situacaoPedido;
+    QString situacaoIntegracao;
+    QList<qint64> pedidos;
+};
+
+// An order listed twice is recorded once, with the states of its last entry (as writing the
+// rows one by one would leave it).
+QList<GrupoIntegracao> agrupaPorSituacao(const QList<PedidoIntegracao>& registros) {
+    QHash<qint64, int> ultimaEntrada;
+    for (int i = 0; i < registros.size(); ++i)
+        ultimaEntrada.insert(numeroDoTexto(registros[i].numero), i);
+    QList<GrupoIntegracao> grupos;
+    for (int i = 0; i < registros.size(); ++i) {
+        const qint64 pedido = numeroDoTexto(registros[i].numero);
+        if (ultimaEntrada.value(pedido) != i)
+            continue;
+        const PedidoIntegracao& registro = registros[i];
+        auto grupo = std::find_if(grupos.begin(), grupos.end(), [&](const GrupoIntegracao& g) {
+            return g.situacaoPedido == registro.situacaoPedido &&
+                   g.situacaoPedido.isNull() == registro.situacaoPedido.isNull() &&
+                   g.situacaoIntegracao == registro.situacaoIntegracao &&
+                   g.situacaoIntegracao.isNull() == registro.situacaoIntegracao.isNull();
+        });
+        if (grupo == grupos.end())
+            grupo = grupos.insert(grupos.end(), {registro.situacaoPedido, registro.situacaoIntegracao, {}});
+        grupo->pedidos.append(pedido);
+    }
+    return grupos;
+}
 
 // Upserts the integration rows of one file: the rows of a file are recorded together or not at all.
 void gravaIntegracaoPedidos(const BancoDados &banco, const QList<PedidoIntegracao> &registros,
@@ -607,24 +655,23 @@ void gravaIntegracaoPedidos(const BancoDados &banco, const QList<PedidoIntegraca
         if (!integrados.isEmpty())
             throw Erro(kMensagemPedidosEmEnvio.arg(listaPedidos(integrados)));
     }
-    Consulta atualizacao(banco, kSqlAtualizaPedidoIntegracao);
-    Consulta insercao(banco, kSqlInserePedidoIntegracao);
-    for (const PedidoIntegracao &registro : registros) {
-        const double id = ProximoSequencial(banco, kSequenciaPedidoIntegracao);
-        const qint64 pedido = numeroDoTexto(registro.numero);
-        atualizacao.vincula(QStringLiteral(":SITUACAO_PEDIDO"), registro.situacaoPedido)
-            .vincula(QStringLiteral(":SITUACAO_INTEGRACAO"), registro.situacaoIntegracao)
-            .vincula(QStringLiteral(":NOME_ARQUIVO"), arquivo)
-            .vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
-            .executa();
-        if (atualizacao.linhasAfetadas() > 0)
-            continue;
-        insercao.vincula(QStringLiteral(":ID_PEDIDO_INTEGRACAO"), static_cast<qint64>(std::llround(id)))
-            .vincula(QStringLiteral(":SEQUENCIAL_PEDIDO"), pedido)
-            .vincula(QStringLiteral(":SITUACAO_PEDIDO"), registro.situacaoPedido)
-            .vincula(QStringLiteral(":SITUACAO_INTEGRACAO"), registro.situacaoIntegracao)
-            .vincula(QStringLiteral(":NOME_ARQUIVO"), arquivo)
-            .executa();
+    const Dialeto& dialeto = banco.dialeto();
+    const QString lista = dialeto.listaNumeros(QStringLiteral(":PEDIDOS"));
+    const QString sequencia = dialeto.proximoValor(kSequenciaPedidoIntegracao);
+    Consulta consumo(banco, kSqlConsomeSequenciaAtualizados.arg(lista, sequencia));
+    Consulta atualizacao(banco, kSqlAtualizaPedidosIntegracao.arg(lista));
+    Consulta insercao(banco, kSqlInserePedidosIntegracao.arg(lista, sequencia));
+    for (const GrupoIntegracao& grupo : agrupaPorSituacao(registros)) {
+        const QString pedidos = TextoListaNumeros(grupo.pedidos);
+        consumo.vincula(QStringLiteral(":PEDIDOS"), pedidos).executa();
+        while (consumo.proxima()) {
+        }
+        for (Consulta* comando : {&atualizacao, &insercao})
+            comando->vincula(QStringLiteral(":SITUACAO_PEDIDO"), grupo.situacaoPedido)
+                .vincula(QStringLiteral(":SITUACAO_INTEGRACAO"), grupo.situacaoIntegracao)
+                .vincula(QStringLiteral(":NOME_ARQUIVO"), arquivo)
+                .vincula(QStringLiteral(":PEDIDOS"), pedidos)
+                .executa();
     }
     transacao.confirma();
 }

@@ -102,18 +102,27 @@ QWidget *abaDaLista(const TF_IntegracaoPedidosRoteirizacao &console, ListaPedido
     return console.tabPedidosInconsistente;
 }
 
-// Every column of the query, the values as the list holds them.
-TabelaSaida tabelaCompleta(const TF_IntegracaoPedidosRoteirizacao &console, ListaPedidos lista) {
+// Every column of the query, the values as the list holds them, written row by row straight from
+// the list: a list of thousands of orders is not copied into a table and a JSON document first.
+void imprimeJson(const TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
     const GradeDados &grade = *console.grade(lista);
-    TabelaSaida tabela;
-    tabela.colunas = console.camposLista(lista);
-    for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro) {
-        QVariantList linha;
-        for (const QString &campo : tabela.colunas)
-            linha.append(grade.valor(registro, campo));
-        tabela.linhas.append(linha);
-    }
-    return tabela;
+    const ModeloGrade& modelo = grade.modelo();
+    const QStringList colunas = console.camposLista(lista);
+    QList<int> indices; // found once, not once per value
+    for (const QString& campo : colunas)
+        indices.append(modelo.indiceObrigatorio(campo));
+    escreveTabelaJson(
+        colunas, grade.quantidadeRegistros(),
+        [&](int registro) {
+            QVariantList linha;
+            linha.reserve(indices.size());
+            for (const int indice : indices)
+                linha.append(modelo.valor(registro, indice));
+            return linha;
+        },
+        stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 // The visible columns as the grid shows them: captions, masks, ticks, and the footer last.
@@ -195,8 +204,7 @@ int LotePedidos(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &ar
         return 1; // the error dialog said why
 
     if (opcoes.json)
-        imprime(QString::fromStdString(tabelaJson(tabelaCompleta(console, opcoes.lista))) +
-                QLatin1Char('\n'));
+        imprimeJson(console, opcoes.lista);
     else
         imprime(tabelaAlinhada(tabelaVisivel(*console.grade(opcoes.lista))));
     return 0;

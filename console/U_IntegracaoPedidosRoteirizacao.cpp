@@ -36,7 +36,8 @@ const QString kSemInconsistentes =
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 // The long actions repaint at most this often, however many steps they report.
-constexpr qint64 kIntervaloPinturaMs = 50;
+constexpr qint64 kIntervaloPinturaMs = EventosEspacados::kIntervaloMs;
+const QString kFormatoPercentual = QStringLiteral("%p%");
 
 // Window caption of each export layout; any other layout keeps the console's own.
 QString tituloDoLayout(int layout) {
@@ -541,29 +542,57 @@ bool TF_IntegracaoPedidosRoteirizacao::selecionaEmpresa(int codigo) {
 // Progress panel
 
 void TF_IntegracaoPedidosRoteirizacao::inicia(int maximo, const QString &texto) {
+    contagem_.reset();
+    cxProgressBar->setFormat(kFormatoPercentual);
     cxProgressBar->setRange(0, std::max(maximo, 0));
     cxProgressBar->setValue(0);
     cxLblProgressBar->setText(texto);
     pnlProgressBar->setVisible(true);
-    ultimaPintura_.start();
-    interacao().processaEventos();
+    pintaPainel();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::avanca(int posicao, const QString &texto) {
     cxProgressBar->setValue(std::min(posicao, cxProgressBar->maximum()));
     if (!texto.isNull())
         cxLblProgressBar->setText(texto);
+    if (contagem_)
+        cxProgressBar->setFormat(textoContagem(posicao));
     // A step per row would repaint thousands of times; the screen needs a few per second.
-    if (!ultimaPintura_.isValid() || ultimaPintura_.elapsed() >= kIntervaloPinturaMs) {
-        ultimaPintura_.restart();
-        interacao().processaEventos();
-    }
+    if (!ultimaPintura_.isValid() || ultimaPintura_.elapsed() >= kIntervaloPinturaMs)
+        pintaPainel();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::contaPassos(const QString& acao, int deslocamento) {
+    contagem_ = Contagem{acao, deslocamento};
+    cxProgressBar->setFormat(textoContagem(cxProgressBar->value()));
 }
 
 void TF_IntegracaoPedidosRoteirizacao::termina() {
+    contagem_.reset();
+    cxProgressBar->setFormat(kFormatoPercentual);
     cxLblProgressBar->clear();
+    pnlProgressBar->setUpdatesEnabled(true);
     pnlProgressBar->setVisible(false);
     interacao().processaEventos();
+}
+
+QString TF_IntegracaoPedidosRoteirizacao::textoContagem(int posicao) const {
+    const int total = cxProgressBar->maximum();
+    const int passo = std::clamp(posicao + contagem_->deslocamento, 0, total);
+    // The bar's format takes "%" as the start of a placeholder.
+    return QStringLiteral("%1 %2 de %3")
+        .arg(QString(contagem_->acao).replace(QLatin1Char('%'), QStringLiteral("%%")))
+        .arg(passo)
+        .arg(total);
+}
+
+// Between two of these the panel's widgets change without painting themselves (a progress bar
+// repaints at once on every value that changes its text): it is painted here, a few times a second.
+void TF_IntegracaoPedidosRoteirizacao::pintaPainel() {
+    ultimaPintura_.restart();
+    pnlProgressBar->setUpdatesEnabled(true);
+    interacao().processaEventos();
+    pnlProgressBar->setUpdatesEnabled(false);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -60,6 +60,7 @@ public:
     void inicia(int maximo, const QString &texto) override;
     void avanca(int posicao, const QString &texto) override;
     void termina() override;
+    void contaPassos(const QString& acao, int deslocamento) override;
 
     // --- toolbar
     QToolButton *B_Localizar = nullptr;
@@ -205,6 +206,13 @@ private:
     EstadoLista enviados_;
     EstadoLista inconsistentes_;
     QElapsedTimer ultimaPintura_;
+    struct Contagem {
+        QString acao;
+        int deslocamento = 0;
+    };
+    std::optional<Contagem> contagem_; // what the panel counts ("Gravando pedido"), if it counts
+    QString textoContagem(int posicao) const;
+    void pintaPainel();
     RoteirizadosConsole *roteirizados_ = nullptr; // "&Processar Retorno" and "Roteirizados"
     CargaInicialConsole *cargaInicial_ = nullptr; // "Carga Inicial"
     std::unique_ptr<QSettings> configuracao_;

@@ -184,6 +184,7 @@ BaseHost::~BaseHost() {
     const QString nome = banco_.nomeConexao();
     {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
+        finalizaComandosSqlite(estado_); // SQLite does not close a connection with live statements
         if (db.isOpen())
             db.close();
     }
@@ -269,7 +270,7 @@ void BaseHost::conectaSqlite() {
         Consulta::executa(banco_, QStringLiteral("ATTACH DATABASE :arquivo AS %1").arg(esquema),
                           {{QStringLiteral(":arquivo"), pasta.filePath(esquema + QStringLiteral(".db"))}});
     registraRotinasSqlite(handle, &estado_);
-    registraPacotesSqlite(handle);
+    registraPacotesSqlite(handle, &estado_);
 }
 
 void BaseHost::conectaPostgres() {

@@ -330,21 +330,25 @@ constexpr const char* kSqlTelefoneEntidade = R"(
       FROM ZERIX_VEN.ENTIDADE E
      WHERE E.ID_ENTIDADE = ?1)";
 
+// Called once per row of the order lists: its statement is kept for the connection.
 void telefoneEntidade(sqlite3_context* contexto, int, sqlite3_value** argumentos) {
     sqlite3* db = conexao(contexto);
-    Comando comando(db, kSqlTelefoneEntidade);
-    if (!comando.preparado()) {
+    auto* estado = static_cast<EstadoSessaoSqlite*>(sqlite3_user_data(contexto));
+    sqlite3_stmt* comando = comandoGuardado(db, estado->comandos.telefoneEntidade, kSqlTelefoneEntidade);
+    if (!comando) {
         sqlite3_result_error(contexto, sqlite3_errmsg(db), -1);
         return;
     }
-    comando.liga(1, argumentos[0]);
-    comando.liga(2, argumentos[1]);
-    if (comando.proximaLinha())
-        sqlite3_result_value(contexto, comando.valor(0));
-    else if (comando.erro())
-        sqlite3_result_error(contexto, sqlite3_errmsg(db), -1);
-    else
+    sqlite3_bind_value(comando, 1, argumentos[0]);
+    sqlite3_bind_value(comando, 2, argumentos[1]);
+    const int passo = sqlite3_step(comando);
+    if (passo == SQLITE_ROW)
+        sqlite3_result_value(contexto, sqlite3_column_value(comando, 0));
+    else if (passo == SQLITE_DONE)
         sqlite3_result_null(contexto);
+    else
+        sqlite3_result_error(contexto, sqlite3_errmsg(db), -1);
+    sqlite3_reset(comando);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -636,8 +640,8 @@ constexpr Rotina kRotinas[] = {
 
 } // namespace
 
-void registraPacotesSqlite(sqlite3* db) {
+void registraPacotesSqlite(sqlite3* db, EstadoSessaoSqlite* estado) {
     for (const Rotina& rotina : kRotinas)
-        sqlite3_create_function_v2(db, rotina.nome, rotina.argumentos, rotina.opcoes, nullptr, rotina.funcao,
+        sqlite3_create_function_v2(db, rotina.nome, rotina.argumentos, rotina.opcoes, estado, rotina.funcao,
                                    nullptr, nullptr, nullptr);
 }

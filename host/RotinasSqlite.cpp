@@ -16,7 +16,10 @@ void resultadoTexto(sqlite3_context* contexto, const QString& texto) {
 }
 
 void sysdate(sqlite3_context* contexto, int, sqlite3_value**) {
-    const QDateTime agora = QDateTime::currentDateTime().addSecs(estadoDe(contexto)->desvioRelogioSegundos);
+    const EstadoSessaoSqlite* estado = estadoDe(contexto);
+    const QDateTime agora = QDateTime::currentDateTimeUtc()
+                                .toTimeZone(estado->fusoHorario)
+                                .addSecs(estado->desvioRelogioSegundos);
     resultadoTexto(contexto, agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
@@ -55,9 +58,9 @@ void nextval(sqlite3_context* contexto, int, sqlite3_value** argumentos) {
     sqlite3* db = sqlite3_context_db_handle(contexto);
     const auto* nome = reinterpret_cast<const char*>(sqlite3_value_text(argumentos[0]));
     const std::string sequencia = nome ? nome : "";
-    sqlite3_stmt* comando = nullptr;
     const char* sql = "UPDATE ZERIX.ZERIX_SEQUENCIA SET VALOR = VALOR + 1 WHERE NOME = upper(?1) RETURNING VALOR";
-    if (sqlite3_prepare_v2(db, sql, -1, &comando, nullptr) != SQLITE_OK) {
+    sqlite3_stmt* comando = comandoGuardado(db, estadoDe(contexto)->comandos.proximoValor, sql);
+    if (!comando) {
         sqlite3_result_error(contexto, sqlite3_errmsg(db), -1);
         return;
     }
@@ -73,7 +76,7 @@ void nextval(sqlite3_context* contexto, int, sqlite3_value** argumentos) {
     } else {
         sqlite3_result_error(contexto, sqlite3_errmsg(db), -1);
     }
-    sqlite3_finalize(comando);
+    sqlite3_reset(comando);
 }
 
 void registra(sqlite3* db, const char* nome, int argumentos, void* estado,
@@ -83,6 +86,26 @@ void registra(sqlite3* db, const char* nome, int argumentos, void* estado,
 }
 
 } // namespace
+
+sqlite3_stmt* comandoGuardado(sqlite3* db, sqlite3_stmt*& guardado, const char* sql) {
+    if (guardado) {
+        sqlite3_reset(guardado);
+        sqlite3_clear_bindings(guardado);
+        return guardado;
+    }
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &guardado, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(guardado);
+        guardado = nullptr;
+    }
+    return guardado;
+}
+
+void finalizaComandosSqlite(EstadoSessaoSqlite& estado) {
+    for (sqlite3_stmt** comando : {&estado.comandos.proximoValor, &estado.comandos.telefoneEntidade}) {
+        sqlite3_finalize(*comando);
+        *comando = nullptr;
+    }
+}
 
 void registraRotinasSqlite(sqlite3* db, EstadoSessaoSqlite* estado) {
     registra(db, "zerix_sysdate", 0, estado, sysdate);

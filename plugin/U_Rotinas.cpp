@@ -9,6 +9,9 @@ namespace {
 const QString kSqlNomeEmpresa =
     QStringLiteral("SELECT RAZAO_SOCIAL NOME FROM ZERIX_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
 const QString kSqlLimpaClausulaIn = QStringLiteral("DELETE FROM ZERIX.CLAUSULA_IN WHERE CHAVE = :Chave");
+// A whole list of numbers in one statement (%1: the dialect's table of the bound list).
+const QString kSqlGravaClausulaInNumeros =
+    QStringLiteral("INSERT INTO ZERIX.CLAUSULA_IN (CHAVE, NUMERO) SELECT :CHAVE, L.VALOR FROM %1 L");
 const QString kSqlGravaClausulaIn = QStringLiteral("INSERT INTO ZERIX.CLAUSULA_IN ( CHAVE , %1 VALUES ( :CHAVE , :DADOS )");
 
 QVariant valorUnico(const BancoDados& Data_Base, const QString& sql, const QString& coluna) {
@@ -109,6 +112,27 @@ void GravaClausulaIn(const BancoDados& Data_Base, int chave, const QVariant& val
         dados = QDateTime(valor.typeId() == QMetaType::QDate ? valor.toDate() : valor.toDateTime().date(), QTime(0, 0));
     Consulta::executa(Data_Base, kSqlGravaClausulaIn.arg(coluna),
                       {{QStringLiteral(":CHAVE"), chave}, {QStringLiteral(":DADOS"), dados}});
+}
+
+QString TextoListaNumeros(const QList<qint64>& numeros) {
+    QString texto;
+    texto.reserve(numeros.size() * 8);
+    for (const qint64 numero : numeros) {
+        if (!texto.isEmpty())
+            texto += QLatin1Char(',');
+        texto += QString::number(numero);
+    }
+    return texto;
+}
+
+void GravaClausulaInNumeros(const BancoDados& Data_Base, int chave, const QList<qint64>& numeros) {
+    if (numeros.isEmpty())
+        return;
+    const QString sql =
+        kSqlGravaClausulaInNumeros.arg(Data_Base.dialeto().listaNumeros(QStringLiteral(":NUMEROS")));
+    Consulta::executa(
+        Data_Base, sql,
+        {{QStringLiteral(":CHAVE"), chave}, {QStringLiteral(":NUMEROS"), TextoListaNumeros(numeros)}});
 }
 
 QVariant BuscaValorCampo(const BancoDados& Data_Base, const QString& tabela, const QString& expressao,

@@ -3,6 +3,7 @@
 #include "platform/banco/BancoDados.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QVariant>
 
 // Shared routines of the plug-in. Each runs one statement on a temporary query of the session.
@@ -24,6 +25,10 @@ void LimpaClausulaIn(const BancoDados& Data_Base, int chave);
 // Numbers go to NUMERO, dates to DATA, texts to CARACTER; any other type raises
 // "Tipo de dado inválido!" before touching the database.
 void GravaClausulaIn(const BancoDados& Data_Base, int chave, const QVariant& valor);
+// Adds whole numbers under the key in one statement, as GravaClausulaIn does one by one.
+void GravaClausulaInNumeros(const BancoDados& Data_Base, int chave, const QList<qint64>& numeros);
+// The numbers as Dialeto::listaNumeros takes them bound: "12,15,3".
+QString TextoListaNumeros(const QList<qint64>& numeros);
 
 // Restriction of a BuscaValorCampo lookup to rows where a column has a value.
 struct CondicaoExtra {

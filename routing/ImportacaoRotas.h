@@ -23,6 +23,9 @@
 #include <QString>
 #include <optional>
 
+// What the progress panel counts while a route file is imported: "Importando linha 120 de 3200".
+inline const QString kAcaoLinhaImportada = QStringLiteral("Importando linha");
+
 // One problem found while importing: an order that failed a check, or a route-level problem
 // (sequencialPedido 0), such as a plate without an active vehicle.
 struct InconsistenciaRota {

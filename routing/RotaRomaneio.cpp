@@ -206,7 +206,15 @@ qint64 RotaRomaneio::iniciaRetorno(const QString& nomeArquivo) {
 }
 
 const RotaRomaneio::Romaneio& RotaRomaneio::abreRomaneio(const QString& placa, double km, double valorPedagio) {
-    LimpaClausulaIn(banco_, kChavePedidosDaRota);
+    // Key list 3 holds the orders of the route being built. The previous route's orders are
+    // forgotten here and the list is written once, when the run ends (gravaPedidosDaRota): emptying
+    // it in the base for every route of a long file inside one transaction leaves the next route's
+    // statements walking past every row deleted before (PostgreSQL), so each route cost more.
+    if (!listaDaRotaIniciada_) {
+        LimpaClausulaIn(banco_, kChavePedidosDaRota);
+        listaDaRotaIniciada_ = true;
+    }
+    pedidosDaRota_.clear();
     romaneio_ = Romaneio{};
     romaneio_.sequencial = proximo(banco_, kSequenciaRomaneio);
     romaneio_.placa = placa;
@@ -385,9 +393,14 @@ void RotaRomaneio::vinculaPedido(const PedidoRoteirizado& pedido, qint64 romanei
                        .arg(pedido.sequencialPedido)
                        .arg(romaneio));
     if (!naBase_)
-        registraNaLista(kChavePedidosDaRota, pedido.sequencialPedido);
+        pedidosDaRota_.append(pedido.sequencialPedido);
     ++resumo_.pedidos;
     registraRomaneio(romaneio);
+}
+
+void RotaRomaneio::gravaPedidosDaRota() {
+    if (!naBase_)
+        GravaClausulaInNumeros(banco_, kChavePedidosDaRota, pedidosDaRota_);
 }
 
 void RotaRomaneio::gravaArquivo(const QByteArray& bytes) {
@@ -505,6 +518,7 @@ ResultadoImportacaoRotas executaImportacaoRotas(const BancoDados& banco, int cod
                 // Stored in the same transaction: a run cut short leaves no half-finished return.
                 rota.gravaArquivo(bytes);
                 rota.AjustaOrdemPedidos();
+                rota.gravaPedidosDaRota();
                 resultado.resultado = rota.idRetorno();
                 resultado.resumo = rota.resumo();
             }

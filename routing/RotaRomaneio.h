@@ -76,8 +76,8 @@ public:
     qint64 iniciaRetorno(const QString& nomeArquivo);
     qint64 idRetorno() const { return idRetorno_; }
 
-    // Opens a route: key list 3 emptied, next manifest number, vehicle looked up by plate (a
-    // missing one records "Veículo não cadastrado."), manifest inserted and added to key list 2.
+    // Opens a route: the previous route's orders leave key list 3, next manifest number, vehicle looked up by
+    // plate (a missing one records "Veículo não cadastrado."), manifest inserted and added to key list 2.
     // Returns the manifest number; the vehicle code is romaneioAtual's.
     struct Romaneio {
         qint64 sequencial = 0;
@@ -114,6 +114,9 @@ public:
     // End of a clean run: the file's bytes on the route return, the manifests' orders renumbered.
     void gravaArquivo(const QByteArray& bytes);
     void AjustaOrdemPedidos();
+    // Key list 3 as the run leaves it: the orders of the last route (kept in memory while the
+    // routes are built).
+    void gravaPedidosDaRota();
 
     // The user name stamped on rows, read once per run.
     const QString& usuario();
@@ -147,6 +150,8 @@ private:
     ResumoImportacao resumo_;
     std::optional<QString> usuario_;
     bool naBase_ = false;
+    bool listaDaRotaIniciada_ = false;
+    QList<qint64> pedidosDaRota_;
 
     // Statements run once per order are prepared once per run.
     std::unique_ptr<Consulta> qBloqueiaPedido_, qSituacaoPedido_, qGravaNaLista_, qInsereRoteirizado_,

@@ -12,6 +12,29 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
+int ColunasRegistro::garante(const QString& nome) {
+    const auto existente = indices_.constFind(nome);
+    if (existente != indices_.constEnd())
+        return *existente;
+    const int indice = static_cast<int>(indices_.size());
+    indices_.insert(nome, indice);
+    return indice;
+}
+
+QVariant Registro::value(const QString& coluna) const {
+    const int indice = colunas_ ? colunas_->indice(coluna) : -1;
+    return indice >= 0 && indice < valores_.size() ? valores_.at(indice) : QVariant();
+}
+
+void Registro::insert(const QString& coluna, const QVariant& valor) {
+    if (!colunas_)
+        colunas_ = std::make_shared<ColunasRegistro>();
+    const int indice = colunas_->garante(coluna);
+    if (indice >= valores_.size())
+        valores_.resize(indice + 1);
+    valores_[indice] = valor;
+}
+
 QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
                             std::initializer_list<std::pair<QString, QVariant>> parametros) {
     Consulta consulta(banco, sql);
@@ -19,17 +42,21 @@ QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
         consulta.vincula(nome, valor);
     consulta.executa();
     QList<Registro> registros;
-    QStringList colunas;
+    std::shared_ptr<ColunasRegistro> colunas;
+    int quantidade = 0;
     while (consulta.proxima()) {
-        if (colunas.isEmpty()) {
+        if (!colunas) {
+            colunas = std::make_shared<ColunasRegistro>();
             const QSqlRecord registro = consulta.registro();
-            for (int i = 0; i < registro.count(); ++i)
-                colunas.append(registro.fieldName(i).toUpper());
+            quantidade = registro.count();
+            for (int i = 0; i < quantidade; ++i)
+                colunas->garante(registro.fieldName(i).toUpper());
         }
-        Registro linha;
-        for (int i = 0; i < colunas.size(); ++i)
-            linha.insert(colunas[i], consulta.valor(i));
-        registros.append(std::move(linha));
+        QList<QVariant> valores;
+        valores.reserve(quantidade);
+        for (int i = 0; i < quantidade; ++i)
+            valores.append(consulta.valor(i));
+        registros.append(Registro(colunas, std::move(valores)));
     }
     return registros;
 }
@@ -110,10 +137,11 @@ void ArquivoTextoRemessa::falha(const QString &acao) const {
 }
 
 AndamentoArquivo::AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total,
-                                   const QString& arquivo)
-    : progresso_(progresso), interacao_(interacao),
+                                   const QString& arquivo, const QString& acao)
+    : progresso_(progresso), eventos_(interacao),
       texto_(QStringLiteral("Gerando arquivo %1...").arg(arquivo)) {
     progresso_.inicia(total, QStringLiteral("..."));
+    progresso_.contaPassos(acao, 1);
     progresso_.avanca(0, texto_);
 }
 
@@ -122,13 +150,14 @@ void AndamentoArquivo::antesDoRegistro(int escritos) {
 }
 
 void AndamentoArquivo::depoisDoRegistro() {
-    interacao_.processaEventos();
+    eventos_.processa();
 }
 
 void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
-                      const QList<Registro>& registros,
+                      const QList<Registro>& registros, const QString& acao,
                       const std::function<QString(const Registro&)>& linha) {
-    AndamentoArquivo andamento(progresso, interacao, static_cast<int>(registros.size()), arquivo.nome());
+    AndamentoArquivo andamento(progresso, interacao, static_cast<int>(registros.size()), arquivo.nome(),
+                               acao);
     for (int i = 0; i < registros.size(); ++i) {
         andamento.antesDoRegistro(i);
         arquivo.escreveLinha(linha(registros[i]));

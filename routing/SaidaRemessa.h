@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/interacao/Interacao.h"
 #include "routing/EscritoresRemessa.h"
 
 #include <QHash>
@@ -13,11 +14,50 @@
 
 class QTemporaryFile;
 
+// What a row of each file is, for the progress panel's count.
+namespace acoes {
+inline const QString cliente = QStringLiteral("Gravando cliente");
+inline const QString produto = QStringLiteral("Gravando produto");
+inline const QString pedido = QStringLiteral("Gravando pedido");
+inline const QString veiculo = QStringLiteral("Gravando veículo");
+} // namespace acoes
+
 // What every routing file writer shares: reading its source query, naming and writing the file,
 // moving the progress panel and reporting a failure.
 
-// One row of a source query: the columns by upper-case name.
-using Registro = QHash<QString, QVariant>;
+// The column names of a query's rows, shared by every row it read: a row holds only its values.
+class ColunasRegistro {
+public:
+    int indice(const QString& nome) const { return indices_.value(nome, -1); }
+    // The column's place, added after the others when the rows did not have it yet.
+    int garante(const QString& nome);
+
+private:
+    QHash<QString, int> indices_;
+};
+
+// One row of a source query: its values in column order, found by upper-case column name. A row
+// of thousands costs its values, not a table of names per row. A column that no row has reads as
+// null, as a missing key of a hash does.
+class Registro {
+public:
+    Registro() = default;
+    Registro(std::shared_ptr<ColunasRegistro> colunas, QList<QVariant> valores)
+        : colunas_(std::move(colunas)), valores_(std::move(valores)) {}
+    // A row of its own columns, as a hash is written: {{"CODIGO", 1}, {"NOME", "…"}}.
+    Registro(std::initializer_list<std::pair<QString, QVariant>> colunas) {
+        for (const auto& [nome, valor] : colunas)
+            insert(nome, valor);
+    }
+
+    QVariant value(const QString& coluna) const;
+    // Sets a column; a new name becomes a column of every row that shares these names.
+    void insert(const QString& coluna, const QVariant& valor);
+
+private:
+    std::shared_ptr<ColunasRegistro> colunas_;
+    QList<QVariant> valores_;
+};
 
 // Runs a query with its values bound by name and reads all its rows (the progress bar needs the
 // count before the first line is written).
@@ -66,11 +106,14 @@ private:
 };
 
 // The progress panel while a file is written: "..." and the row count, then
-// "Gerando arquivo NOME..." with the bar at the rows already written; the screen repaints after
-// every row.
+// "Gerando arquivo NOME..." with the bar at the rows already written and the count of the row
+// being written ("Gravando pedido 120 de 637"). The screen repaints between rows a few times a
+// second, not after every row: a file of thousands of rows would spend its time repainting.
 class AndamentoArquivo {
 public:
-    AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total, const QString& arquivo);
+    // `acao` names what a row is: "Gravando pedido".
+    AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total, const QString& arquivo,
+                     const QString& acao);
     // Before row `escritos` (0-based) is written.
     void antesDoRegistro(int escritos);
     // After it was written.
@@ -78,13 +121,14 @@ public:
 
 private:
     Progresso& progresso_;
-    Interacao& interacao_;
+    EventosEspacados eventos_;
     QString texto_;
 };
 
 // Writes one line per row in order, moving the progress panel as AndamentoArquivo says.
 void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
-                      const QList<Registro>& registros, const std::function<QString(const Registro&)>& linha);
+                      const QList<Registro>& registros, const QString& acao,
+                      const std::function<QString(const Registro&)>& linha);
 
 // Runs a writer's body. An ordinary error (database, folder, disk) ends the run with
 // "Não foi possível gerar o arquivo de remessa para <assunto>! ", a line break,

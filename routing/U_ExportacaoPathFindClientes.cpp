@@ -151,7 +151,7 @@ ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const 
     return ExecutaEscritor(QStringLiteral("clientes"), progresso, interacao, [&] {
         const QList<Registro> clientes = LeClientesRemessa(banco, empresa, origem);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::cliente));
-        EscreveRegistros(arquivo, progresso, interacao, clientes,
+        EscreveRegistros(arquivo, progresso, interacao, clientes, acoes::cliente,
                          [roadnet](const Registro& cliente) { return LinhaCliente(cliente, roadnet); });
         arquivo.conclui();
         // The progress panel stays as it is: the remessa goes on with its next file.

@@ -208,7 +208,8 @@ ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QS
         QList<PedidoRemessa> pedidos = LePedidosRemessa(banco, empresa);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::pedido));
         LeItensPedidosRemessa(banco, empresa, pedidos);
-        AndamentoArquivo andamento(progresso, interacao, static_cast<int>(pedidos.size()), arquivo.nome());
+        AndamentoArquivo andamento(progresso, interacao, static_cast<int>(pedidos.size()), arquivo.nome(),
+                                   acoes::pedido);
         for (int i = 0; i < pedidos.size(); ++i) {
             andamento.antesDoRegistro(i);
             arquivo.escreveLinha(LinhaPedido(pedidos[i]));

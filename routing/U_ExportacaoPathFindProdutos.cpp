@@ -73,7 +73,7 @@ ArquivoRemessa GravaRemessaProduto(const BancoDados& banco, int empresa, const Q
     return ExecutaEscritor(QStringLiteral("produtos"), progresso, interacao, [&] {
         const QList<Registro> produtos = LeProdutosRemessa(banco, empresa, origem);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::produto));
-        EscreveRegistros(arquivo, progresso, interacao, produtos, LinhaProduto);
+        EscreveRegistros(arquivo, progresso, interacao, produtos, acoes::produto, LinhaProduto);
         arquivo.conclui();
         progresso.termina();
         if (origem == OrigemProdutos::CargaInicial)

@@ -46,7 +46,7 @@ ArquivoRemessa GravaRemessaVeiculo(const BancoDados& banco, const QString& pasta
     return ExecutaEscritor(QStringLiteral("veículos"), progresso, interacao, [&] {
         const QList<Registro> veiculos = LeRegistros(banco, kSqlRemessaVeiculo);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::veiculo));
-        EscreveRegistros(arquivo, progresso, interacao, veiculos, LinhaVeiculo);
+        EscreveRegistros(arquivo, progresso, interacao, veiculos, acoes::veiculo, LinhaVeiculo);
         arquivo.conclui();
         progresso.termina();
         interacao.informacao(kArquivoGerado);

@@ -46,7 +46,7 @@ ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados& banco, int empresa, c
         ArquivoTextoRemessa arquivoItens(NomeArquivoRemessa(banco, pasta, prefixos::itemRoadnet));
         LeItensPedidosRemessa(banco, empresa, pedidos);
         AndamentoArquivo andamento(progresso, interacao, static_cast<int>(pedidos.size()),
-                                   arquivoPedidos.nome());
+                                   arquivoPedidos.nome(), acoes::pedido);
         int contador = 1; // runs across all orders of the run
         for (int i = 0; i < pedidos.size(); ++i) {
             andamento.antesDoRegistro(i);

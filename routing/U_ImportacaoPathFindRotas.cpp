@@ -188,6 +188,8 @@ public:
 
     FimImportacao importa(const QList<LinhaPathFind>& linhas) {
         progresso_.inicia(static_cast<int>(linhas.size()), QStringLiteral("Importando rotas PathFind..."));
+        progresso_.contaPassos(kAcaoLinhaImportada, 0);
+        EventosEspacados eventos(interacao_);
         for (const LinhaPathFind& linha : linhas) {
             if (linha.cabecalho)
                 novaRota(*linha.cabecalho);
@@ -198,8 +200,7 @@ public:
             if (linha.pedido)
                 pedido(*linha.pedido);
             progresso_.avanca(linha.numero, QStringLiteral("Importando rotas PathFind... linha %1").arg(linha.numero));
-            if (linha.numero % 100 == 0)
-                interacao_.processaEventos();
+            eventos.processa();
         }
         const bool idRouteDivergente = layout_ == LayoutPathFind::Monitorado && ultimoPedidoLido_ &&
                                        ultimoPedidoLido_->idRouteDaLinha != ultimoPedidoLido_->idRouteDaRota;

@@ -13,6 +13,8 @@ public:
 
     FimImportacao importa(const QList<LinhaRoadnet>& linhas) {
         progresso_.inicia(static_cast<int>(linhas.size()), QStringLiteral("Importando rotas Roadnet..."));
+        progresso_.contaPassos(kAcaoLinhaImportada, 0);
+        EventosEspacados eventos(interacao_);
         for (const LinhaRoadnet& linha : linhas) {
             // The first line always opens a route, whatever its number (0 included).
             if (!rotaAnterior_ || linha.rota != *rotaAnterior_) {
@@ -21,8 +23,7 @@ public:
             }
             pedido(linha);
             progresso_.avanca(linha.numero, QStringLiteral("Importando rotas Roadnet... linha %1").arg(linha.numero));
-            if (linha.numero % 100 == 0)
-                interacao_.processaEventos();
+            eventos.processa();
         }
         return FimImportacao::Normal;
     }

@@ -10,6 +10,6 @@ sqlite3_extension_init(sqlite3 *db, char **, const sqlite3_api_routines *api) {
     SQLITE_EXTENSION_INIT2(api);
     static EstadoSessaoSqlite estado;
     registraRotinasSqlite(db, &estado);
-    registraPacotesSqlite(db);
+    registraPacotesSqlite(db, &estado);
     return SQLITE_OK;
 }

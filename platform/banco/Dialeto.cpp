@@ -90,6 +90,32 @@ QString Dialeto::liberaChave() const {
     return {};
 }
 
+QString Dialeto::reservaChaves() const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral(
+                   "SELECT L.VALOR FROM %1 L "
+                   "WHERE NOT pg_try_advisory_lock(CAST(:CLASSE AS INTEGER), CAST(L.VALOR AS INTEGER))")
+            .arg(listaNumeros(QStringLiteral(":CHAVES")));
+    return {};
+}
+
+QString Dialeto::liberaChaves() const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral(
+                   "SELECT pg_advisory_unlock(CAST(:CLASSE AS INTEGER), CAST(L.VALOR AS INTEGER)) FROM %1 L")
+            .arg(listaNumeros(QStringLiteral(":CHAVES")));
+    return {};
+}
+
+QString Dialeto::listaNumeros(const QString& parametro) const {
+    if (tipo_ == TipoBanco::PostgreSQL)
+        return QStringLiteral(
+                   "(SELECT CAST(unnest(string_to_array(CAST(%1 AS TEXT), ',')) AS NUMERIC) AS VALOR)")
+            .arg(parametro);
+    return QStringLiteral("(SELECT CAST(value AS INTEGER) AS VALOR FROM json_each('[' || %1 || ']'))")
+        .arg(parametro);
+}
+
 QString Dialeto::iniciaTransacao() const {
     return tipo_ == TipoBanco::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QString();
 }

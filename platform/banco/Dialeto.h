@@ -73,6 +73,16 @@ public:
     QString reservaChave() const;
     // Statement that releases such a reservation.
     QString liberaChave() const;
+    // Statement that reserves every key of the list :CHAVES (see listaNumeros) under :CLASSE at
+    // once; its rows are the keys that were not free. Empty where reservations are not needed.
+    QString reservaChaves() const;
+    // Statement that releases every key of the list :CHAVES under :CLASSE.
+    QString liberaChaves() const;
+
+    // A table of one column VALOR with the whole numbers of a bound list parameter, written as
+    // their decimal digits joined by commas ("12,15,3"): a set-based statement takes thousands
+    // of keys in one round trip. For use after FROM or IN, with an alias.
+    QString listaNumeros(const QString& parametro) const;
 
 private:
     TipoBanco tipo_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 // What a save or open dialog asks for. The filter uses the "Descrição|*.EXT|..." form.
@@ -18,6 +19,14 @@ public:
     virtual void inicia(int maximo, const QString& texto) = 0;
     virtual void avanca(int posicao, const QString& texto) = 0;
     virtual void termina() = 0;
+    // Says what each step of the bar is, so that the panel can show the count beside the label:
+    // acao "Gravando pedido" reads "Gravando pedido 120 de 637". The step shown is the position
+    // given to avanca plus `deslocamento` (1 when the position counts the steps already done).
+    // Lasts until the next inicia or termina; panels that show no count ignore it.
+    virtual void contaPassos(const QString& acao, int deslocamento) {
+        static_cast<void>(acao);
+        static_cast<void>(deslocamento);
+    }
 };
 
 class ProgressoMudo final : public Progresso {
@@ -74,4 +83,24 @@ public:
     virtual bool temTela() const = 0;
     // Lets pending window messages run between the steps of a long action.
     virtual void processaEventos() {}
+};
+
+// Lets pending window messages run at most once per interval inside a long loop: the screen stays
+// alive and the progress panel moves, but a loop of thousands of rows does not spend its time
+// repainting. The first call always lets them run.
+class EventosEspacados {
+public:
+    static constexpr qint64 kIntervaloMs = 50;
+
+    explicit EventosEspacados(Interacao& interacao) : interacao_(interacao) {}
+    void processa() {
+        if (relogio_.isValid() && relogio_.elapsed() < kIntervaloMs)
+            return;
+        relogio_.start();
+        interacao_.processaEventos();
+    }
+
+private:
+    Interacao& interacao_;
+    QElapsedTimer relogio_;
 };

@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 namespace {
 
 QString textoCelula(const QVariant &valor) {
@@ -144,4 +146,40 @@ std::string tabelaJson(const TabelaSaida &tabela) {
         linhas.push_back(std::move(objeto));
     }
     return linhas.dump(2);
+}
+
+// The layout of nlohmann's dump(2) of an array of flat objects, each value dumped by nlohmann
+// itself, so that the text is the one tabelaJson gives.
+void escreveTabelaJson(const QStringList& colunas, int quantidade,
+                       const std::function<QVariantList(int)>& linha, std::FILE* saida) {
+    if (quantidade <= 0) {
+        std::fputs("[]", saida);
+        return;
+    }
+    std::vector<std::string> chaves;
+    chaves.reserve(static_cast<size_t>(colunas.size()));
+    for (const QString& coluna : colunas)
+        chaves.push_back("    " + nlohmann::ordered_json(coluna.toStdString()).dump() + ": ");
+    std::string texto = "[\n";
+    for (int i = 0; i < quantidade; ++i) {
+        if (colunas.isEmpty()) {
+            texto += "  {}";
+        } else {
+            const QVariantList valores = linha(i);
+            texto += "  {\n";
+            for (int c = 0; c < colunas.size(); ++c) {
+                texto += chaves[static_cast<size_t>(c)];
+                texto += valorJson(valores.value(c)).dump();
+                texto += c + 1 < colunas.size() ? ",\n" : "\n";
+            }
+            texto += "  }";
+        }
+        texto += i + 1 < quantidade ? ",\n" : "\n";
+        if (texto.size() >= 1 << 16) {
+            std::fwrite(texto.data(), 1, texto.size(), saida);
+            texto.clear();
+        }
+    }
+    texto += "]";
+    std::fwrite(texto.data(), 1, texto.size(), saida);
 }

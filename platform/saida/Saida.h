@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 // Rows printed by the batch commands: as an aligned text table or as a JSON array of objects
@@ -26,3 +28,8 @@ QString tabelaAlinhada(const TabelaSaida &tabela);
 // A text with its control characters escaped as the aligned table shows them.
 QString textoVisivel(const QString &texto);
 std::string tabelaJson(const TabelaSaida &tabela);
+
+// tabelaJson's text written to `saida` one row at a time, as `linha(i)` hands the rows over: a
+// list of thousands of orders is neither copied into a table nor held as one JSON document.
+void escreveTabelaJson(const QStringList& colunas, int quantidade,
+                       const std::function<QVariantList(int)>& linha, std::FILE* saida);

@@ -527,6 +527,58 @@ TEST_P(ConsoleTeste, ProgressPanelShowsMovesAndHides) {
     EXPECT_TRUE(c.cxLblProgressBar->text().isEmpty());
 }
 
+TEST_P(ConsoleTeste, ProgressPanelCountsTheStepsBesideItsLabel) {
+    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    Progresso& progresso = c;
+    progresso.inicia(637, "...");
+    progresso.contaPassos("Gravando pedido", 1);
+    progresso.avanca(0, "Gerando arquivo PED.txt...");
+    EXPECT_EQ(c.cxProgressBar->text(), "Gravando pedido 1 de 637");
+    progresso.avanca(119, {});
+    EXPECT_EQ(c.cxProgressBar->text(), "Gravando pedido 120 de 637");
+    EXPECT_EQ(c.cxLblProgressBar->text(), "Gerando arquivo PED.txt...");
+    progresso.avanca(637, {}); // never past the total
+    EXPECT_EQ(c.cxProgressBar->text(), "Gravando pedido 637 de 637");
+    progresso.termina();
+
+    // An importer counts the line it has just read; the next action counts nothing.
+    progresso.inicia(3200, "Importando rotas PathFind...");
+    progresso.contaPassos("Importando linha", 0);
+    progresso.avanca(120, {});
+    EXPECT_EQ(c.cxProgressBar->text(), "Importando linha 120 de 3200");
+    progresso.inicia(4, "Outra ação");
+    progresso.avanca(1, {});
+    EXPECT_EQ(c.cxProgressBar->text(), "25%");
+    progresso.termina();
+}
+
+// Regression: the bar painted itself at once on every step whose text changed, so a file of
+// thousands of rows spent its time repainting the panel.
+TEST_P(ConsoleTeste, ProgressPanelDoesNotPaintOnEveryStep) {
+    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    c.show();
+    struct ContaPinturas : QObject {
+        int pinturas = 0;
+        bool eventFilter(QObject*, QEvent* evento) override {
+            if (evento->type() == QEvent::Paint)
+                ++pinturas;
+            return false;
+        }
+    } contador;
+    c.cxProgressBar->installEventFilter(&contador);
+    Progresso& progresso = c;
+    constexpr int kPassos = 2000;
+    progresso.inicia(kPassos, "...");
+    progresso.contaPassos("Gravando pedido", 1);
+    for (int i = 0; i < kPassos; ++i)
+        progresso.avanca(i, "Gerando arquivo PED.txt...");
+    progresso.termina();
+    // The panel paints when the action lets window messages run (a few times a second; never in
+    // this scripted run), not by itself on every step: at least once per percent before.
+    EXPECT_LT(contador.pinturas, 20);
+    c.cxProgressBar->removeEventFilter(&contador);
+}
+
 TEST_P(ConsoleTeste, TickedSummaryFollowsTheTicksAndTheGenerateQuestionRepeatsIt) {
     pedidosProntos(3);
     TF_IntegracaoPedidosRoteirizacao &console = abreConsole();
