@@ -418,18 +418,23 @@ bool ViagemFaturadaRavex::falhaInformada(const QString& recurso, const QString& 
     return false;
 }
 
-void ViagemFaturadaRavex::OperacaoEnvia(qint64 idApi) {
+bool ViagemFaturadaRavex::haViagemFaturada(const QString& acao) {
     reabreViagem();
-    if (!viagem_.existe) {
-        // Cancelled, a transshipment or with a returned invoice: there is no trip to send.
-        c_.exibirLog(
-            QStringLiteral("Atenção! Romaneio %1 sem Viagem Faturada para enviar (cancelado, transbordo "
-                           "ou com nota devolvida).")
-                .arg(romaneio()),
-            CorLog::Vermelho);
-        c_.vErro = true;
+    if (viagem_.existe)
+        return true;
+    // Cancelled, a transshipment or with a returned invoice: there is no trip to act on.
+    c_.exibirLog(QStringLiteral("Atenção! Romaneio %1 sem Viagem Faturada para %2 (cancelado, transbordo "
+                                "ou com nota devolvida).")
+                     .arg(romaneio())
+                     .arg(acao),
+                 CorLog::Vermelho);
+    c_.vErro = true;
+    return false;
+}
+
+void ViagemFaturadaRavex::OperacaoEnvia(qint64 idApi) {
+    if (!haViagemFaturada(QStringLiteral("enviar")))
         return;
-    }
     if (!localizarViagemFaturadaIdentificador(idApi, QStringLiteral("localizarViagemFaturadaIdentificador")))
         return;
     if (viagem_.idMonitoramento == 0) {
@@ -645,16 +650,8 @@ bool ViagemFaturadaRavex::enviarItensNotasFiscais(qint64 idApi, const QString& r
 }
 
 void ViagemFaturadaRavex::OperacaoCancela(qint64 idApi) {
-    reabreViagem();
-    if (!viagem_.existe) {
-        c_.exibirLog(
-            QStringLiteral("Atenção! Romaneio %1 sem Viagem Faturada para cancelar (cancelado, transbordo "
-                           "ou com nota devolvida).")
-                .arg(romaneio()),
-            CorLog::Vermelho);
-        c_.vErro = true;
+    if (!haViagemFaturada(QStringLiteral("cancelar")))
         return;
-    }
     if (viagem_.idMonitoramento == 0) {
         // Nothing at Ravex to withdraw.
         c_.exibirLog(QStringLiteral("Viagem não está integrada com Ravex"), CorLog::Destaque);

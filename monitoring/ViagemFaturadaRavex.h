@@ -95,6 +95,8 @@ public:
 private:
     qint64 romaneio() const;
     void reabreViagem();
+    // Reopens the trip; false, with a red line naming the action, when the manifest has none.
+    bool haViagemFaturada(const QString& acao);
     bool enviaEntregas(qint64 idApi);
     bool enviaNotas(qint64 idApi);
     // The items of an invoice not yet at Ravex; the integrated ones get their notice line.

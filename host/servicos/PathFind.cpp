@@ -171,8 +171,5 @@ void PathFind::instala(httplib::Server& servidor) {
 } // namespace
 
 void InstalaPathFind(httplib::Server& servidor, ContextoSimulador& contexto) {
-    // One service per simulator process: its state lives as long as the process.
-    static std::vector<std::unique_ptr<PathFind>> servicos;
-    servicos.push_back(std::make_unique<PathFind>(contexto));
-    servicos.back()->instala(servidor);
+    instalaServicoComEstado<PathFind>(servidor, contexto);
 }

@@ -428,8 +428,5 @@ void Ravex::instala(httplib::Server &servidor) {
 } // namespace
 
 void InstalaRavex(httplib::Server &servidor, ContextoSimulador &contexto) {
-    // One service per simulator process: its state lives as long as the process.
-    static std::vector<std::unique_ptr<Ravex>> servicos;
-    servicos.push_back(std::make_unique<Ravex>(contexto));
-    servicos.back()->instala(servidor);
+    instalaServicoComEstado<Ravex>(servidor, contexto);
 }

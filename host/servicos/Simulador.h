@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 namespace httplib {
 class Server;
 }
@@ -25,6 +28,16 @@ public:
 
 // One function per service, listed in Simulador.cpp.
 using InstalaServico = void (*)(httplib::Server& servidor, ContextoSimulador& contexto);
+
+// Installs a service that keeps state between calls (registrations, trips): one object per
+// simulator process, living as long as the process. Servico has a constructor taking the context
+// and `void instala(httplib::Server&)`.
+template <class Servico>
+void instalaServicoComEstado(httplib::Server& servidor, ContextoSimulador& contexto) {
+    static std::vector<std::unique_ptr<Servico>> servicos;
+    servicos.push_back(std::make_unique<Servico>(contexto));
+    servicos.back()->instala(servidor);
+}
 
 // Default port of the simulator; `zerix init --demo` points every outside-service setting at it.
 inline constexpr int kPortaPadraoSimulador = 8765;

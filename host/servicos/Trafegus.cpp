@@ -215,8 +215,5 @@ void Trafegus::instala(httplib::Server& servidor) {
 } // namespace
 
 void InstalaTrafegus(httplib::Server& servidor, ContextoSimulador& contexto) {
-    // One service per simulator process: its state lives as long as the process.
-    static std::vector<std::unique_ptr<Trafegus>> servicos;
-    servicos.push_back(std::make_unique<Trafegus>(contexto));
-    servicos.back()->instala(servidor);
+    instalaServicoComEstado<Trafegus>(servidor, contexto);
 }
