@@ -7,7 +7,10 @@
 // host's routines loaded as an extension. The ratio of the two times says what the plug-in adds
 // on top of the database work.
 //
-//   bench_remessa [--pedidos N] [--itens I] [--clientes C] [--manter]
+//   bench_remessa [--fator N] [--vezes N] [--pedidos N] [--itens I] [--clientes C] [--manter]
+//
+// --fator multiplies the orders and customers (1, 4, 16 to read the growth); each figure is the
+// minimum of --vezes runs (default 3), each on its own copy of the base.
 //
 // Statements are captured by interposing sqlite3_step: only the statements the plug-in runs are
 // replayed, not those the host's routines run inside them (the shell runs those by itself).
@@ -19,6 +22,8 @@
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "platform/interacao/PastaExecucao.h"
 #include "plugin/U_Datamodule_Library.h"
+
+#include "../comum/MedidaBench.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -44,17 +49,17 @@ namespace {
 
 bool gCapturando = false;
 int gProfundidade = 0;
-QFile *gRoteiro = nullptr;
+QFile* gRoteiro = nullptr;
 
-using FuncaoStep = int (*)(sqlite3_stmt *);
+using FuncaoStep = int (*)(sqlite3_stmt*);
 
 FuncaoStep stepOriginal() {
     static const auto original = reinterpret_cast<FuncaoStep>(dlsym(RTLD_NEXT, "sqlite3_step"));
     return original;
 }
 
-void registraComando(sqlite3_stmt *comando) {
-    char *texto = sqlite3_expanded_sql(comando);
+void registraComando(sqlite3_stmt* comando) {
+    char* texto = sqlite3_expanded_sql(comando);
     if (!texto)
         return;
     gRoteiro->write(texto);
@@ -67,7 +72,7 @@ void registraComando(sqlite3_stmt *comando) {
 // Every sqlite3_step of the process comes through here (the executable exports it, so Qt's SQLite
 // driver and the host's routines call this one). A statement that starts while no other step is
 // running was run by the plug-in itself.
-extern "C" __attribute__((visibility("default"))) int sqlite3_step(sqlite3_stmt *comando) {
+extern "C" __attribute__((visibility("default"))) int sqlite3_step(sqlite3_stmt* comando) {
     if (gCapturando && gProfundidade == 0 && !sqlite3_stmt_busy(comando))
         registraComando(comando);
     ++gProfundidade;
@@ -77,41 +82,6 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_step(sqlite3_stmt 
 }
 
 namespace {
-
-// --- figures --------------------------------------------------------------------------------
-
-// Peak resident memory since the last reset, in KiB.
-qint64 picoMemoriaKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-qint64 memoriaAtualKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-double segundosCpu(int quem) {
-    rusage uso{};
-    getrusage(quem, &uso);
-    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-}
-
-void zeraPicoMemoria() {
-    QFile limpa(QStringLiteral("/proc/self/clear_refs"));
-    if (limpa.open(QIODevice::WriteOnly))
-        limpa.write("5");
-}
 
 // --- fixture --------------------------------------------------------------------------------
 
@@ -160,8 +130,8 @@ const QString kSqlItem = QStringLiteral("INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQU
                                         "VALUES (:ITEM, :PED, :P, :QTD, 0, 'U', :PESO, "
                                         ":VALOR)");
 
-void criaFixture(const BancoDados &banco, const Tamanho &t, const QString &pastaExportacao,
-                 const QDate &hoje) {
+void criaFixture(const BancoDados& banco, const Tamanho& t, const QString& pastaExportacao,
+                 const QDate& hoje) {
     Transacao transacao(banco);
     Consulta::executa(banco, kSqlEmpresa);
     Consulta::executa(banco, kSqlParametros, {{QStringLiteral(":PASTA"), pastaExportacao}});
@@ -224,9 +194,9 @@ void criaFixture(const BancoDados &banco, const Tamanho &t, const QString &pasta
     transacao.confirma();
 }
 
-bool copiaPasta(const QString &origem, const QString &destino) {
+bool copiaPasta(const QString& origem, const QString& destino) {
     QDir().mkpath(destino);
-    for (const QString &nome : QDir(origem).entryList(QDir::Files))
+    for (const QString& nome : QDir(origem).entryList(QDir::Files))
         if (!QFile::copy(QDir(origem).filePath(nome), QDir(destino).filePath(nome)))
             return false;
     return true;
@@ -241,15 +211,14 @@ public:
 };
 
 struct Medida {
-    double segundos = 0;
-    double segundosCpu = 0;
-    qint64 memoriaAntesKiB = 0;
-    qint64 picoKiB = 0;
+    bench::Tempo tempo;
+    double memoriaAntesMiB = 0;
+    double picoMiB = 0;
     ResultadoGeracao resultado = ResultadoGeracao::NadaMarcado;
     int marcados = 0;
 };
 
-Medida geraNoConsole(const QString &pastaBase, const QDate &hoje, QFile *roteiro) {
+Medida geraNoConsole(const QString& pastaBase, const QDate& hoje, QFile* roteiro) {
     Medida medida;
     auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
     TDataModule_Library modulo(nullptr);
@@ -270,15 +239,10 @@ Medida geraNoConsole(const QString &pastaBase, const QDate &hoje, QFile *roteiro
 
         gRoteiro = roteiro;
         gCapturando = roteiro != nullptr;
-        medida.memoriaAntesKiB = memoriaAtualKiB();
-        zeraPicoMemoria();
-        const double cpuAntes = segundosCpu(RUSAGE_SELF);
-        QElapsedTimer relogio;
-        relogio.start();
-        medida.resultado = GeraRemessaNoConsole(console);
-        medida.segundos = relogio.nsecsElapsed() / 1e9;
-        medida.segundosCpu = segundosCpu(RUSAGE_SELF) - cpuAntes;
-        medida.picoKiB = picoMemoriaKiB();
+        medida.memoriaAntesMiB = bench::memoriaAtualMiB();
+        bench::zeraPicoMemoria();
+        medida.tempo = bench::mede([&] { medida.resultado = GeraRemessaNoConsole(console); });
+        medida.picoMiB = bench::picoMemoriaMiB();
         gCapturando = false;
         gRoteiro = nullptr;
     }
@@ -287,36 +251,16 @@ Medida geraNoConsole(const QString &pastaBase, const QDate &hoje, QFile *roteiro
 
 // --- the same statements in the sqlite3 shell ------------------------------------------------
 
-QString preambuloShell(const QString &pastaBase, const QString &extensao) {
+QString preambuloShell(const QString& pastaBase, const QString& extensao) {
     QString texto = QStringLiteral(".bail on\n.output /dev/null\n.load %1\n").arg(extensao);
-    for (const QString &esquema : BaseHost::esquemas())
-        texto += QStringLiteral("ATTACH DATABASE '%1' AS %2;\n")
-                     .arg(QDir(pastaBase).filePath(esquema + QStringLiteral(".db")), esquema);
+    for (const QString& esquema : BaseHost::esquemas())
+        texto +=
+            QStringLiteral("ATTACH DATABASE %1 AS %2;\n")
+                .arg(bench::literalSql(QDir(pastaBase).filePath(esquema + QStringLiteral(".db"))), esquema);
     return texto;
 }
 
-struct TempoShell {
-    double segundos = -1;
-    double segundosCpu = -1;
-};
-
-TempoShell executaShell(const QString &pastaBase, const QString &roteiro) {
-    QProcess shell;
-    shell.setProgram(QStringLiteral("sqlite3"));
-    shell.setArguments({QStringLiteral("-batch"), QDir(pastaBase).filePath(QStringLiteral("ZERIX_BASE.db"))});
-    shell.setStandardInputFile(roteiro);
-    const double cpuAntes = segundosCpu(RUSAGE_CHILDREN);
-    QElapsedTimer relogio;
-    relogio.start();
-    shell.start();
-    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 falhou: %s\n", shell.readAllStandardError().constData());
-        return {};
-    }
-    return {relogio.nsecsElapsed() / 1e9, segundosCpu(RUSAGE_CHILDREN) - cpuAntes};
-}
-
-int contaIntegrados(const QString &pastaBase) {
+int contaIntegrados(const QString& pastaBase) {
     auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
     Consulta consulta(
         base->banco(),
@@ -325,31 +269,40 @@ int contaIntegrados(const QString &pastaBase) {
     return consulta.proxima() ? consulta.valor(0).toInt() : -1;
 }
 
-const char *textoResultado(ResultadoGeracao resultado) {
+const char* textoResultado(ResultadoGeracao resultado) {
     return resultado == ResultadoGeracao::Gerada ? "gerada" : "NÃO GERADA";
 }
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     garantePastaExecucao();
     QApplication aplicacao(argc, argv);
+    QStringList argumentos = QCoreApplication::arguments().mid(1);
+    const bench::OpcoesComuns comuns = bench::leOpcoesComuns(argumentos);
+    if (comuns.postgres) {
+        std::fprintf(stderr,
+                     "bench_remessa: a captura dos comandos só existe no SQLite; --pg ainda não é medido\n");
+        return 2;
+    }
     Tamanho tamanho;
+    tamanho.pedidos *= comuns.fator;
+    tamanho.clientes *= comuns.fator;
     bool manter = false;
-    const QStringList argumentos = QCoreApplication::arguments();
-    for (int i = 1; i < argumentos.size(); ++i) {
+    for (int i = 0; i < argumentos.size(); ++i) {
         if (argumentos[i] == QLatin1String("--pedidos") && i + 1 < argumentos.size())
-            tamanho.pedidos = argumentos[++i].toInt();
+            tamanho.pedidos = bench::inteiroPositivo(argumentos[++i]);
         else if (argumentos[i] == QLatin1String("--itens") && i + 1 < argumentos.size())
-            tamanho.itensPorPedido = argumentos[++i].toInt();
+            tamanho.itensPorPedido = bench::inteiroPositivo(argumentos[++i]);
         else if (argumentos[i] == QLatin1String("--clientes") && i + 1 < argumentos.size())
-            tamanho.clientes = argumentos[++i].toInt();
+            tamanho.clientes = bench::inteiroPositivo(argumentos[++i]);
         else if (argumentos[i] == QLatin1String("--manter"))
             manter = true;
         else {
-            std::fprintf(stderr, "Uso: bench_remessa [--pedidos N] [--itens I] [--clientes C] [--manter]\n");
+            std::fprintf(stderr, "Uso: bench_remessa [--fator N] [--vezes N] [--pedidos N] [--itens I] "
+                                 "[--clientes C] [--manter]\n");
             return 2;
         }
     }
@@ -363,70 +316,71 @@ int main(int argc, char *argv[]) {
         auto base = BaseHost::cria(EnderecoBase{base0, {}});
         criaFixture(base->banco(), tamanho, pasta.filePath(QStringLiteral("exportacao")), hoje);
     }
-    const QString baseMedida = pasta.filePath(QStringLiteral("medida"));
-    const QString baseCaptura = pasta.filePath(QStringLiteral("captura"));
-    const QString baseShell = pasta.filePath(QStringLiteral("shell"));
-    const QString baseVazia = pasta.filePath(QStringLiteral("vazia"));
-    if (!copiaPasta(base0, baseMedida) || !copiaPasta(base0, baseCaptura) || !copiaPasta(base0, baseShell) ||
-        !copiaPasta(base0, baseVazia)) {
-        std::fprintf(stderr, "não foi possível copiar a base\n");
-        return 1;
-    }
+    // Every run starts from its own copy of the base as it was before any remessa.
+    int copias = 0;
+    const auto copiaNova = [&] {
+        const QString destino = pasta.filePath(QStringLiteral("copia%1").arg(++copias));
+        if (!copiaPasta(base0, destino)) {
+            std::fprintf(stderr, "não foi possível copiar a base\n");
+            std::exit(1);
+        }
+        return destino;
+    };
 
-    const Medida medida = geraNoConsole(baseMedida, hoje, nullptr);
-
-    const QString roteiroShell = pasta.filePath(QStringLiteral("remessa.sql"));
-    QFile roteiro(roteiroShell);
+    // The statements of one run, captured on its own copy; the shell replays them on fresh copies.
+    const QString baseCaptura = copiaNova();
+    const QString corpo = pasta.filePath(QStringLiteral("corpo.sql"));
+    QFile roteiro(corpo);
     if (!roteiro.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "não foi possível criar %s\n", qPrintable(roteiroShell));
+        std::fprintf(stderr, "não foi possível criar %s\n", qPrintable(corpo));
         return 1;
     }
-    roteiro.write(preambuloShell(baseShell, extensao).toUtf8());
     const Medida captura = geraNoConsole(baseCaptura, hoje, &roteiro);
     roteiro.close();
-    const QString roteiroVazio = pasta.filePath(QStringLiteral("vazio.sql"));
-    QFile vazio(roteiroVazio);
-    if (!vazio.open(QIODevice::WriteOnly))
-        return 1;
-    vazio.write(preambuloShell(baseVazia, extensao).toUtf8());
-    vazio.close();
+    QFile lido(corpo);
+    const QByteArray comandos = lido.open(QIODevice::ReadOnly) ? lido.readAll() : QByteArray();
 
-    const TempoShell partidaShell = executaShell(baseVazia, roteiroVazio);
-    const TempoShell sqlShell = executaShell(baseShell, roteiroShell);
-    const int gravadosConsole = contaIntegrados(baseMedida);
-    const int gravadosShell = contaIntegrados(baseShell);
-    const double sqlPuro = sqlShell.segundos - partidaShell.segundos;
-    const double sqlPuroCpu = sqlShell.segundosCpu - partidaShell.segundosCpu;
+    QList<bench::Tempo> console;
+    QList<bench::Tempo> shell;
+    Medida medida;
+    double picoMiB = 0;
+    int gravadosConsole = 0;
+    int gravadosShell = 0;
+    for (int vez = 0; vez < comuns.vezes; ++vez) {
+        const QString baseMedida = copiaNova();
+        medida = geraNoConsole(baseMedida, hoje, nullptr);
+        console.append(medida.tempo);
+        picoMiB = std::max(picoMiB, medida.picoMiB);
+        gravadosConsole = contaIntegrados(baseMedida);
 
-    QTextStream saida(stdout);
-    saida << QStringLiteral("Remessa PathFind (layout 3): %1 pedidos marcados, %2 itens, %3 clientes\n")
-                 .arg(medida.marcados)
-                 .arg(tamanho.pedidos * tamanho.itensPorPedido)
-                 .arg(tamanho.clientes);
-    saida << QStringLiteral(
-                 "  geração no console (painel de progresso incluído): %1 s de relógio, %2 s de CPU (%3)\n")
-                 .arg(medida.segundos, 0, 'f', 3)
-                 .arg(medida.segundosCpu, 0, 'f', 3)
-                 .arg(QString::fromUtf8(textoResultado(medida.resultado)));
-    saida << QStringLiteral(
-                 "  mesmos comandos SQL no shell sqlite3:              %1 s de relógio, %2 s de CPU "
-                 "(partida do shell descontada: %3 s)\n")
-                 .arg(sqlPuro, 0, 'f', 3)
-                 .arg(sqlPuroCpu, 0, 'f', 3)
-                 .arg(partidaShell.segundos, 0, 'f', 3);
-    saida << QStringLiteral("  razão geração / SQL puro:                          %1x no relógio, %2x na CPU "
-                            "(meta: até 2x)\n")
-                 .arg(sqlPuro > 0 ? medida.segundos / sqlPuro : 0.0, 0, 'f', 2)
-                 .arg(sqlPuroCpu > 0 ? medida.segundosCpu / sqlPuroCpu : 0.0, 0, 'f', 2);
-    saida << QStringLiteral("  memória: %1 MiB antes de gerar, pico de %2 MiB durante a geração\n")
-                 .arg(medida.memoriaAntesKiB / 1024.0, 0, 'f', 1)
-                 .arg(medida.picoKiB / 1024.0, 0, 'f', 1);
-    saida << QStringLiteral("  pedidos registrados: console %1, shell %2; execução capturada: %3\n")
-                 .arg(gravadosConsole)
-                 .arg(gravadosShell)
-                 .arg(QString::fromUtf8(textoResultado(captura.resultado)));
+        // The shell's own start (load, attach) is timed alone and taken off.
+        const QString baseVazia = copiaNova();
+        const QString baseShell = copiaNova();
+        const QString vazio = pasta.filePath(QStringLiteral("vazio%1.sql").arg(vez));
+        const QString cheio = pasta.filePath(QStringLiteral("cheio%1.sql").arg(vez));
+        if (!bench::gravaArquivo(vazio, preambuloShell(baseVazia, extensao).toUtf8()) ||
+            !bench::gravaArquivo(cheio, preambuloShell(baseShell, extensao).toUtf8() + comandos))
+            return 1;
+        const bench::Tempo partida = bench::executaSqlite3(baseVazia, vazio);
+        shell.append(bench::menos(bench::executaSqlite3(baseShell, cheio), partida));
+        gravadosShell = contaIntegrados(baseShell);
+    }
+    const bench::Tempo acao = bench::minimo(console);
+    const bench::Tempo sql = bench::minimo(shell);
+
+    std::printf(
+        "bench_remessa: SQLite, fator %d, PathFind (layout 3), %d pedidos marcados, %d itens, %d clientes "
+        "(mínimo de %d execuções)\n",
+        comuns.fator, medida.marcados, tamanho.pedidos * tamanho.itensPorPedido, tamanho.clientes,
+        comuns.vezes);
+    bench::imprimeLinha("geração no console (painel de progresso incluído):", acao);
+    bench::imprimeLinha("mesmos comandos no shell sqlite3 (partida descontada):", sql);
+    bench::imprimeRazao("razão geração / SQL puro:", acao, sql);
+    std::printf("  memória: %.1f MiB antes de gerar, pico de %.1f MiB durante a geração\n",
+                medida.memoriaAntesMiB, picoMiB);
+    std::printf("  pedidos registrados: console %d, shell %d; execução capturada: %s; %s\n", gravadosConsole,
+                gravadosShell, textoResultado(captura.resultado), textoResultado(medida.resultado));
     if (manter)
-        saida << QStringLiteral("  arquivos mantidos em %1\n").arg(pasta.path());
-    saida.flush();
+        std::printf("  arquivos mantidos em %s\n", qPrintable(pasta.path()));
     return medida.resultado == ResultadoGeracao::Gerada && gravadosShell == gravadosConsole ? 0 : 1;
 }
