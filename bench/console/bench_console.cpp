@@ -25,7 +25,7 @@
 #include "plugin/U_Datamodule_Library.h"
 #include "plugin/U_Rotinas.h"
 
-#include "../comum/BancoPostgresBench.h"
+#include "../comum/BasesBench.h"
 #include "../comum/MedidaBench.h"
 
 #include <QApplication>
@@ -111,18 +111,6 @@ QString consultaComValores(TipoBanco tipo, const FiltroPedidos& filtro) {
            QStringLiteral(";\n");
 }
 
-// The shell opens the base as the host does: schema files attached, the host's routines loaded.
-QString preambuloSqlite(const QString& pastaBase) {
-    const QString extensao =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libzerix_rotinas_sqlite"));
-    QString texto = QStringLiteral(".bail on\n.load %1\n").arg(extensao);
-    for (const QString& esquema : BaseHost::esquemas())
-        texto +=
-            QStringLiteral("ATTACH DATABASE %1 AS %2;\n")
-                .arg(bench::literalSql(QDir(pastaBase).filePath(esquema + QStringLiteral(".db"))), esquema);
-    return texto + QStringLiteral(".output /dev/null\n");
-}
-
 // Where the shell runs: a SQLite folder or a PostgreSQL database.
 struct Destino {
     QString pastaSqlite;
@@ -141,7 +129,7 @@ bench::Tempo tempoShell(const Destino& destino, const FiltroPedidos& filtro, int
     const QString vazio = pasta.filePath(QStringLiteral("vazio.sql"));
     const QString cheio = pasta.filePath(QStringLiteral("cheio.sql"));
     const QString preambulo =
-        destino.postgres() ? QStringLiteral("\\o /dev/null\n") : preambuloSqlite(destino.pastaSqlite);
+        destino.postgres() ? QStringLiteral("\\o /dev/null\n") : bench::preambuloSqlite(destino.pastaSqlite);
     const TipoBanco tipo = destino.postgres() ? TipoBanco::PostgreSQL : TipoBanco::SQLite;
     if (!bench::gravaArquivo(vazio, preambulo.toUtf8()) ||
         !bench::gravaArquivo(cheio, (preambulo + consultaComValores(tipo, filtro)).toUtf8()))

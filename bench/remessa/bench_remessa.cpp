@@ -23,6 +23,8 @@
 #include "platform/interacao/PastaExecucao.h"
 #include "plugin/U_Datamodule_Library.h"
 
+#include "../comum/BasesBench.h"
+#include "../comum/CapturaSqlite.h"
 #include "../comum/MedidaBench.h"
 
 #include <QApplication>
@@ -36,50 +38,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <dlfcn.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// --- statement capture --------------------------------------------------------------------------
-
-bool gCapturando = false;
-int gProfundidade = 0;
-QFile* gRoteiro = nullptr;
-
-using FuncaoStep = int (*)(sqlite3_stmt*);
-
-FuncaoStep stepOriginal() {
-    static const auto original = reinterpret_cast<FuncaoStep>(dlsym(RTLD_NEXT, "sqlite3_step"));
-    return original;
-}
-
-void registraComando(sqlite3_stmt* comando) {
-    char* texto = sqlite3_expanded_sql(comando);
-    if (!texto)
-        return;
-    gRoteiro->write(texto);
-    gRoteiro->write(";\n");
-    sqlite3_free(texto);
-}
-
-} // namespace
-
-// Every sqlite3_step of the process comes through here (the executable exports it, so Qt's SQLite
-// driver and the host's routines call this one). A statement that starts while no other step is
-// running was run by the plug-in itself.
-extern "C" __attribute__((visibility("default"))) int sqlite3_step(sqlite3_stmt* comando) {
-    if (gCapturando && gProfundidade == 0 && !sqlite3_stmt_busy(comando))
-        registraComando(comando);
-    ++gProfundidade;
-    const int resultado = stepOriginal()(comando);
-    --gProfundidade;
-    return resultado;
-}
 
 namespace {
 
@@ -237,28 +199,17 @@ Medida geraNoConsole(const QString& pastaBase, const QDate& hoje, QFile* roteiro
         console.b_SelecionarTodosClick();
         medida.marcados = console.grade(ListaPedidos::Pendentes)->quantidadeRegistros();
 
-        gRoteiro = roteiro;
-        gCapturando = roteiro != nullptr;
+        bench::iniciaCaptura(roteiro);
         medida.memoriaAntesMiB = bench::memoriaAtualMiB();
         bench::zeraPicoMemoria();
         medida.tempo = bench::mede([&] { medida.resultado = GeraRemessaNoConsole(console); });
         medida.picoMiB = bench::picoMemoriaMiB();
-        gCapturando = false;
-        gRoteiro = nullptr;
+        bench::terminaCaptura();
     }
     return medida;
 }
 
 // --- the same statements in the sqlite3 shell ------------------------------------------------
-
-QString preambuloShell(const QString& pastaBase, const QString& extensao) {
-    QString texto = QStringLiteral(".bail on\n.output /dev/null\n.load %1\n").arg(extensao);
-    for (const QString& esquema : BaseHost::esquemas())
-        texto +=
-            QStringLiteral("ATTACH DATABASE %1 AS %2;\n")
-                .arg(bench::literalSql(QDir(pastaBase).filePath(esquema + QStringLiteral(".db"))), esquema);
-    return texto;
-}
 
 int contaIntegrados(const QString& pastaBase) {
     auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
@@ -308,8 +259,6 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir pasta;
     pasta.setAutoRemove(!manter);
-    const QString extensao =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/libzerix_rotinas_sqlite.so");
     const QDate hoje = QDate::currentDate();
     const QString base0 = pasta.filePath(QStringLiteral("base0"));
     {
@@ -358,8 +307,8 @@ int main(int argc, char* argv[]) {
         const QString baseShell = copiaNova();
         const QString vazio = pasta.filePath(QStringLiteral("vazio%1.sql").arg(vez));
         const QString cheio = pasta.filePath(QStringLiteral("cheio%1.sql").arg(vez));
-        if (!bench::gravaArquivo(vazio, preambuloShell(baseVazia, extensao).toUtf8()) ||
-            !bench::gravaArquivo(cheio, preambuloShell(baseShell, extensao).toUtf8() + comandos))
+        if (!bench::gravaArquivo(vazio, bench::preambuloSqlite(baseVazia).toUtf8()) ||
+            !bench::gravaArquivo(cheio, bench::preambuloSqlite(baseShell).toUtf8() + comandos))
             return 1;
         const bench::Tempo partida = bench::executaSqlite3(baseVazia, vazio);
         shell.append(bench::menos(bench::executaSqlite3(baseShell, cheio), partida));

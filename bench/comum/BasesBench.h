@@ -1,11 +1,15 @@
-// A database of its own on a PostgreSQL server for one bench run: created at the start, dropped
-// (forced) at the end, so that runs never see each other's rows.
+// The bases a bench runs on, as the host opens them: a SQLite folder as the sqlite3 shell must open
+// it, and a database of its own on a PostgreSQL server for one bench run (created at the start,
+// dropped, forced, at the end, so that runs never see each other's rows).
 #pragma once
 
 #include "host/BaseHost.h"
 #include "platform/Erro.h"
 
+#include "MedidaBench.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +17,18 @@
 #include <cstdio>
 
 namespace bench {
+
+// The start of a sqlite3 script that opens a base folder as the host does: the schema files
+// attached, the host's routines loaded from the extension next to the bench, output discarded.
+inline QString preambuloSqlite(const QString& pastaBase) {
+    const QString extensao =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libzerix_rotinas_sqlite"));
+    QString texto = QStringLiteral(".bail on\n.output /dev/null\n.load %1\n").arg(extensao);
+    for (const QString& esquema : BaseHost::esquemas())
+        texto += QStringLiteral("ATTACH DATABASE %1 AS %2;\n")
+                     .arg(literalSql(QDir(pastaBase).filePath(esquema + QStringLiteral(".db"))), esquema);
+    return texto;
+}
 
 inline void executaNoServidor(const QString& conexao, const QString& sql) {
     const QString nome = QStringLiteral("zerix_bench_admin");
