@@ -42,13 +42,14 @@ struct Opcoes {
     int rotas = 200;
     bool coordenadas = false;
     bool pedagio = false;
+    bool manter = false;
 };
 
 [[noreturn]] void uso(const char* motivo) {
     std::fprintf(
         stderr,
         "%s\nUso: bench_importacao [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--rotas R] "
-        "[--coordenadas] [--pedagio]\n",
+        "[--coordenadas] [--pedagio] [--manter]\n",
         motivo);
     std::exit(2);
 }
@@ -69,6 +70,8 @@ Opcoes leOpcoes(QStringList argumentos) {
             opcoes.coordenadas = true;
         else if (a == QLatin1String("--pedagio"))
             opcoes.pedagio = true;
+        else if (a == QLatin1String("--manter"))
+            opcoes.manter = true;
         else
             uso("Opção desconhecida.");
     }
@@ -240,6 +243,9 @@ bench::Tempo replayNoSqlite3(const QString& pasta, const Opcoes& opcoes, const Q
 
 void mede(bool postgres, const Opcoes& opcoes) {
     QTemporaryDir pasta;
+    pasta.setAutoRemove(!opcoes.manter);
+    if (opcoes.manter)
+        std::printf("arquivos mantidos em %s\n", qPrintable(pasta.path()));
     const QString caminho = pasta.filePath(QStringLiteral("retorno_pathfind.txt"));
     const QByteArray conteudo = arquivoPathFind(opcoes);
     if (!bench::gravaArquivo(caminho, conteudo))
