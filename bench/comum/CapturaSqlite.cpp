@@ -1,4 +1,4 @@
-#include "CapturaSqlite.h"
+#include "Captura.h"
 
 #include <dlfcn.h>
 #include <sqlite3.h>

@@ -172,12 +172,11 @@ inline Tempo executaSqlite3(const QString& pastaBase, const QString& roteiro) {
                         roteiro);
 }
 
-// psql on a libpq connection text, stopping at the first error, in one transaction.
+// psql on a libpq connection text, stopping at the first error (transactions as the script has them).
 inline Tempo executaPsql(const QString& conexao, const QString& roteiro) {
     return executaShell(QStringLiteral("psql"),
                         {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-1"), QStringLiteral("-d"),
-                         conexao},
+                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), conexao},
                         roteiro);
 }
 

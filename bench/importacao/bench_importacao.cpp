@@ -20,7 +20,7 @@
 #include "routing/ImportacaoRotas.h"
 
 #include "../comum/BasesBench.h"
-#include "../comum/CapturaSqlite.h"
+#include "../comum/Captura.h"
 #include "../comum/MedidaBench.h"
 
 #include <QCoreApplication>
@@ -191,12 +191,15 @@ Execucao importaUmaVez(const EnderecoBase& endereco, const Opcoes& opcoes, const
     ProgressoMudo progresso;
     ResultadoImportacaoRotas resultado;
     bench::zeraPicoMemoria();
-    if (roteiro)
+    if (roteiro && endereco.postgres())
+        bench::iniciaCapturaPostgres(roteiro);
+    else if (roteiro)
         bench::iniciaCaptura(roteiro);
     Execucao execucao;
     execucao.tempo = bench::mede(
         [&] { resultado = importaRotasPathFind(banco, kEmpresa, caminho, interacao, progresso); });
     bench::terminaCaptura();
+    bench::terminaCapturaPostgres();
     execucao.picoMiB = bench::picoMemoriaMiB();
     if (resultado.resultado <= 0)
         throw Erro(QStringLiteral("A importação não foi concluída: %1")
@@ -236,6 +239,35 @@ bench::Tempo replayNoSqlite3(const QString& pasta, const Opcoes& opcoes, const Q
         const bench::Tempo partida = bench::executaSqlite3(vazia, sqlVazio);
         tempos.append(bench::menos(bench::executaSqlite3(cheia, sqlCheio), partida));
         auto base = BaseHost::abre(EnderecoBase{cheia, {}});
+        confere(base->banco(), opcoes);
+    }
+    return bench::minimo(tempos);
+}
+
+// The same on PostgreSQL: captured in one more run, replayed by psql on databases of their own
+// filled the same way; psql's connection timed alone (an empty script) and taken off.
+bench::Tempo replayNoPsql(const QString& pasta, const Opcoes& opcoes, const QString& caminho) {
+    const QString capturado = QDir(pasta).filePath(QStringLiteral("importacao_pg.sql"));
+    {
+        QFile roteiro(capturado);
+        if (!roteiro.open(QIODevice::WriteOnly))
+            throw Erro(QStringLiteral("Não foi possível criar %1").arg(capturado));
+        bench::BancoPostgresBench banco(opcoes.comuns.conexaoPostgres, "zerix_bench_importacao_captura");
+        importaUmaVez(banco.endereco(), opcoes, caminho, &roteiro);
+    }
+    const QString vazio = QDir(pasta).filePath(QStringLiteral("vazio_pg.sql"));
+    if (!bench::gravaArquivo(vazio, QByteArray()))
+        throw Erro(QStringLiteral("Não foi possível escrever %1").arg(vazio));
+    QList<bench::Tempo> tempos;
+    for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
+        bench::BancoPostgresBench banco(opcoes.comuns.conexaoPostgres, "zerix_bench_importacao_psql");
+        {
+            auto base = BaseHost::cria(banco.endereco());
+            preparaDados(base->banco(), opcoes);
+        }
+        const bench::Tempo partida = bench::executaPsql(banco.conexaoPsql(), vazio);
+        tempos.append(bench::menos(bench::executaPsql(banco.conexaoPsql(), capturado), partida));
+        auto base = BaseHost::abre(banco.endereco());
         confere(base->banco(), opcoes);
     }
     return bench::minimo(tempos);
@@ -284,7 +316,11 @@ void mede(bool postgres, const Opcoes& opcoes) {
         bench::imprimeLinha("mesmos comandos no shell sqlite3 (partida descontada):", shell);
         bench::imprimeRazao("razão importação / SQL puro:", importacao, shell);
     } else {
-        std::printf("  (no PostgreSQL a CPU é só a deste processo; o servidor trabalha à parte)\n");
+        const bench::Tempo shell = replayNoPsql(pasta.path(), opcoes, caminho);
+        bench::imprimeLinha("mesmos comandos no psql (conexão descontada):", shell);
+        bench::imprimeRazao("razão importação / SQL puro:", importacao, shell);
+        std::printf(
+            "  (no PostgreSQL a CPU é só a do cliente; o servidor trabalha à parte: leia o relógio)\n");
     }
     std::printf("  pico de memória residente durante a importação: %.1f MiB\n", picoMiB);
     std::fflush(stdout);

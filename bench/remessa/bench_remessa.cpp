@@ -24,7 +24,7 @@
 #include "plugin/U_Datamodule_Library.h"
 
 #include "../comum/BasesBench.h"
-#include "../comum/CapturaSqlite.h"
+#include "../comum/Captura.h"
 #include "../comum/MedidaBench.h"
 
 #include <QApplication>
