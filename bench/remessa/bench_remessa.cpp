@@ -42,6 +42,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -180,9 +181,9 @@ struct Medida {
     int marcados = 0;
 };
 
-Medida geraNoConsole(const QString& pastaBase, const QDate& hoje, QFile* roteiro) {
+Medida geraNoConsole(const EnderecoBase& endereco, const QDate& hoje, QFile* roteiro) {
     Medida medida;
-    auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
+    auto base = BaseHost::abre(endereco);
     TDataModule_Library modulo(nullptr);
     modulo.Database1 = base->banco();
     InteracaoBench interacao;
@@ -199,20 +200,24 @@ Medida geraNoConsole(const QString& pastaBase, const QDate& hoje, QFile* roteiro
         console.b_SelecionarTodosClick();
         medida.marcados = console.grade(ListaPedidos::Pendentes)->quantidadeRegistros();
 
-        bench::iniciaCaptura(roteiro);
+        if (endereco.postgres())
+            bench::iniciaCapturaPostgres(roteiro);
+        else
+            bench::iniciaCaptura(roteiro);
         medida.memoriaAntesMiB = bench::memoriaAtualMiB();
         bench::zeraPicoMemoria();
         medida.tempo = bench::mede([&] { medida.resultado = GeraRemessaNoConsole(console); });
         medida.picoMiB = bench::picoMemoriaMiB();
         bench::terminaCaptura();
+        bench::terminaCapturaPostgres();
     }
     return medida;
 }
 
 // --- the same statements in the sqlite3 shell ------------------------------------------------
 
-int contaIntegrados(const QString& pastaBase) {
-    auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
+int contaIntegrados(const EnderecoBase& endereco) {
+    auto base = BaseHost::abre(endereco);
     Consulta consulta(
         base->banco(),
         QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'"));
@@ -233,11 +238,6 @@ int main(int argc, char* argv[]) {
     QApplication aplicacao(argc, argv);
     QStringList argumentos = QCoreApplication::arguments().mid(1);
     const bench::OpcoesComuns comuns = bench::leOpcoesComuns(argumentos);
-    if (comuns.postgres) {
-        std::fprintf(stderr,
-                     "bench_remessa: a captura dos comandos só existe no SQLite; --pg ainda não é medido\n");
-        return 2;
-    }
     Tamanho tamanho;
     tamanho.pedidos *= comuns.fator;
     tamanho.clientes *= comuns.fator;
@@ -252,32 +252,61 @@ int main(int argc, char* argv[]) {
         else if (argumentos[i] == QLatin1String("--manter"))
             manter = true;
         else {
-            std::fprintf(stderr, "Uso: bench_remessa [--fator N] [--vezes N] [--pedidos N] [--itens I] "
-                                 "[--clientes C] [--manter]\n");
+            std::fprintf(
+                stderr,
+                "Uso: bench_remessa [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I] "
+                "[--clientes C] [--manter]\n");
             return 2;
         }
     }
     QTemporaryDir pasta;
     pasta.setAutoRemove(!manter);
     const QDate hoje = QDate::currentDate();
+    const QString exportacao = pasta.filePath(QStringLiteral("exportacao"));
+    // Every run starts from a base of its own as it was before any remessa: on SQLite a copy of
+    // one folder, on PostgreSQL a database created and filled again.
     const QString base0 = pasta.filePath(QStringLiteral("base0"));
-    {
+    if (!comuns.postgres) {
         auto base = BaseHost::cria(EnderecoBase{base0, {}});
-        criaFixture(base->banco(), tamanho, pasta.filePath(QStringLiteral("exportacao")), hoje);
+        criaFixture(base->banco(), tamanho, exportacao, hoje);
     }
-    // Every run starts from its own copy of the base as it was before any remessa.
+    std::vector<std::unique_ptr<bench::BancoPostgresBench>> bancos;
     int copias = 0;
-    const auto copiaNova = [&] {
+    const auto copiaNova = [&]() -> EnderecoBase {
+        if (comuns.postgres) {
+            bancos.push_back(std::make_unique<bench::BancoPostgresBench>(
+                comuns.conexaoPostgres, qPrintable(QStringLiteral("zerix_bench_remessa_%1").arg(++copias))));
+            auto base = BaseHost::cria(bancos.back()->endereco());
+            criaFixture(base->banco(), tamanho, exportacao, hoje);
+            return bancos.back()->endereco();
+        }
         const QString destino = pasta.filePath(QStringLiteral("copia%1").arg(++copias));
         if (!copiaPasta(base0, destino)) {
             std::fprintf(stderr, "não foi possível copiar a base\n");
             std::exit(1);
         }
-        return destino;
+        return EnderecoBase{destino, {}};
+    };
+    // The shell on a base: its start alone (empty script) and with the statements.
+    const auto tempoShell = [&](const EnderecoBase& vazia, const EnderecoBase& cheia,
+                                const QByteArray& comandos, int vez) {
+        const QString vazio = pasta.filePath(QStringLiteral("vazio%1.sql").arg(vez));
+        const QString cheio = pasta.filePath(QStringLiteral("cheio%1.sql").arg(vez));
+        if (comuns.postgres) {
+            if (!bench::gravaArquivo(vazio, {}) || !bench::gravaArquivo(cheio, comandos))
+                std::exit(1);
+            return bench::menos(bench::executaPsql(cheia.conexaoPostgres, cheio),
+                                bench::executaPsql(vazia.conexaoPostgres, vazio));
+        }
+        if (!bench::gravaArquivo(vazio, bench::preambuloSqlite(vazia.pastaSqlite).toUtf8()) ||
+            !bench::gravaArquivo(cheio, bench::preambuloSqlite(cheia.pastaSqlite).toUtf8() + comandos))
+            std::exit(1);
+        return bench::menos(bench::executaSqlite3(cheia.pastaSqlite, cheio),
+                            bench::executaSqlite3(vazia.pastaSqlite, vazio));
     };
 
     // The statements of one run, captured on its own copy; the shell replays them on fresh copies.
-    const QString baseCaptura = copiaNova();
+    const EnderecoBase baseCaptura = copiaNova();
     const QString corpo = pasta.filePath(QStringLiteral("corpo.sql"));
     QFile roteiro(corpo);
     if (!roteiro.open(QIODevice::WriteOnly)) {
@@ -296,34 +325,30 @@ int main(int argc, char* argv[]) {
     int gravadosConsole = 0;
     int gravadosShell = 0;
     for (int vez = 0; vez < comuns.vezes; ++vez) {
-        const QString baseMedida = copiaNova();
+        const EnderecoBase baseMedida = copiaNova();
         medida = geraNoConsole(baseMedida, hoje, nullptr);
         console.append(medida.tempo);
         picoMiB = std::max(picoMiB, medida.picoMiB);
         gravadosConsole = contaIntegrados(baseMedida);
 
-        // The shell's own start (load, attach) is timed alone and taken off.
-        const QString baseVazia = copiaNova();
-        const QString baseShell = copiaNova();
-        const QString vazio = pasta.filePath(QStringLiteral("vazio%1.sql").arg(vez));
-        const QString cheio = pasta.filePath(QStringLiteral("cheio%1.sql").arg(vez));
-        if (!bench::gravaArquivo(vazio, bench::preambuloSqlite(baseVazia).toUtf8()) ||
-            !bench::gravaArquivo(cheio, bench::preambuloSqlite(baseShell).toUtf8() + comandos))
-            return 1;
-        const bench::Tempo partida = bench::executaSqlite3(baseVazia, vazio);
-        shell.append(bench::menos(bench::executaSqlite3(baseShell, cheio), partida));
+        const EnderecoBase baseVazia = copiaNova();
+        const EnderecoBase baseShell = copiaNova();
+        shell.append(tempoShell(baseVazia, baseShell, comandos, vez));
         gravadosShell = contaIntegrados(baseShell);
+        bancos.clear(); // the databases of this run are no longer needed
     }
     const bench::Tempo acao = bench::minimo(console);
     const bench::Tempo sql = bench::minimo(shell);
 
     std::printf(
-        "bench_remessa: SQLite, fator %d, PathFind (layout 3), %d pedidos marcados, %d itens, %d clientes "
+        "bench_remessa: %s, fator %d, PathFind (layout 3), %d pedidos marcados, %d itens, %d clientes "
         "(mínimo de %d execuções)\n",
-        comuns.fator, medida.marcados, tamanho.pedidos * tamanho.itensPorPedido, tamanho.clientes,
-        comuns.vezes);
+        comuns.postgres ? "PostgreSQL" : "SQLite", comuns.fator, medida.marcados,
+        tamanho.pedidos * tamanho.itensPorPedido, tamanho.clientes, comuns.vezes);
     bench::imprimeLinha("geração no console (painel de progresso incluído):", acao);
-    bench::imprimeLinha("mesmos comandos no shell sqlite3 (partida descontada):", sql);
+    bench::imprimeLinha(comuns.postgres ? "mesmos comandos no psql (conexão descontada):"
+                                        : "mesmos comandos no shell sqlite3 (partida descontada):",
+                        sql);
     bench::imprimeRazao("razão geração / SQL puro:", acao, sql);
     std::printf("  memória: %.1f MiB antes de gerar, pico de %.1f MiB durante a geração\n",
                 medida.memoriaAntesMiB, picoMiB);
