@@ -2,18 +2,21 @@
 // (hidden, offscreen): the grid's ticks read, the key list filled, the customer, product and
 // order files written, every order recorded, the lists refreshed, the progress panel moving.
 //
-// The same run's statements are then replayed as bare SQL in the sqlite3 shell, on a copy of the
-// base as it was before the run, with the schema files attached as the host attaches them and the
-// host's routines loaded as an extension. The ratio of the two times says what the plug-in adds
-// on top of the database work.
+// The same run's statements are then replayed as bare SQL in the database's own shell, on a base
+// as it was before the run: sqlite3 with the schema files attached as the host attaches them and
+// the host's routines loaded as an extension, or psql on PostgreSQL. The ratio of the two times
+// says what the plug-in adds on top of the database work.
 //
-//   bench_remessa [--fator N] [--vezes N] [--pedidos N] [--itens I] [--clientes C] [--manter]
+//   bench_remessa [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I] [--clientes C]
+//                 [--manter]
 //
 // --fator multiplies the orders and customers (1, 4, 16 to read the growth); each figure is the
-// minimum of --vezes runs (default 3), each on its own copy of the base.
+// minimum of --vezes runs (default 3), each on its own base (a copy of a folder, or a PostgreSQL
+// database created and filled again, dropped after; ZERIX_TESTE_PG when --pg has no text).
 //
-// Statements are captured by interposing sqlite3_step: only the statements the plug-in runs are
-// replayed, not those the host's routines run inside them (the shell runs those by itself).
+// Statements are captured by interposing sqlite3_step, or PQexec and PQsendQuery: only the
+// statements the plug-in runs are replayed, not those the host's routines run inside them (the
+// shell runs those by itself).
 #include "console/GeracaoRemessaConsole.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "host/BaseHost.h"
