@@ -9,9 +9,12 @@
 //   3. "Selecionar Todos" over every row with the console on screen (offscreen), the repaint
 //      included (goal: under a second).
 //
-//   bench_console [--pedidos N] [--itens I] [--repeticoes R] [--base PASTA]
+//   bench_console [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I] [--base PASTA]
 //
-// With --base an existing folder is used as is (or created there and kept).
+// --fator multiplies the orders (1, 4, 16 to read the growth); every figure is the minimum of
+// --vezes runs. With --pg the same is measured on a database of its own on that PostgreSQL server
+// (ZERIX_TESTE_PG when no text is given), against psql. With --base an existing SQLite folder is
+// used as is (or created there and kept).
 #include "console/ConsultasPedidos.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "host/BaseHost.h"
@@ -21,6 +24,9 @@
 #include "platform/interacao/PastaExecucao.h"
 #include "plugin/U_Datamodule_Library.h"
 #include "plugin/U_Rotinas.h"
+
+#include "../comum/BasesBench.h"
+#include "../comum/MedidaBench.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -45,72 +51,40 @@ namespace {
 constexpr int kEmpresa = 3; // the demo's PathFind company: issue-date filter, ready state 'L'
 
 struct Opcoes {
+    int fator = 1;
     int pedidos = 20000;
     int itens = 5;
-    int repeticoes = 3;
+    int vezes = 3;
     QString base;
+    QString conexaoPostgres;
 };
 
-Opcoes leOpcoes(const QStringList& argumentos) {
+Opcoes leOpcoes(QStringList argumentos) {
+    argumentos.removeFirst();
+    const bench::OpcoesComuns comuns = bench::leOpcoesComuns(argumentos);
     Opcoes opcoes;
-    for (int i = 1; i < argumentos.size(); ++i) {
+    opcoes.fator = comuns.fator;
+    opcoes.vezes = comuns.vezes;
+    opcoes.conexaoPostgres = comuns.conexaoPostgres;
+    opcoes.pedidos *= comuns.fator;
+    for (int i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
-        const QString valor = argumentos.value(i + 1);
-        if (a == QLatin1String("--pedidos"))
-            opcoes.pedidos = valor.toInt(), ++i;
-        else if (a == QLatin1String("--itens"))
-            opcoes.itens = valor.toInt(), ++i;
-        else if (a == QLatin1String("--repeticoes"))
-            opcoes.repeticoes = std::max(1, valor.toInt()), ++i;
-        else if (a == QLatin1String("--base"))
-            opcoes.base = valor, ++i;
+        const bool temValor = i + 1 < argumentos.size();
+        if (a == QLatin1String("--pedidos") && temValor)
+            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--itens") && temValor)
+            opcoes.itens = bench::inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--repeticoes") && temValor)
+            opcoes.vezes = bench::inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--base") && temValor)
+            opcoes.base = argumentos[++i];
         else {
-            std::fprintf(stderr, "Uso: bench_console [--pedidos N] [--itens I] [--repeticoes R] [--base PASTA]\n");
+            std::fprintf(stderr, "Uso: bench_console [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] "
+                                 "[--itens I] [--base PASTA]\n");
             std::exit(2);
         }
     }
     return opcoes;
-}
-
-// --- figures ------------------------------------------------------------------------------------
-
-qint64 campoStatusKiB(const char* campo) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(static_cast<int>(qstrlen(campo))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Starts the peak of resident memory again from the current size.
-bool zeraPicoMemoria() {
-    QFile limpa(QStringLiteral("/proc/self/clear_refs"));
-    return limpa.open(QIODevice::WriteOnly) && limpa.write("5") == 1;
-}
-
-double segundosCpu(int quem) {
-    rusage uso{};
-    getrusage(quem, &uso);
-    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-}
-
-struct Tempo {
-    double relogio = 0;
-    double cpu = 0;
-};
-
-template <typename Funcao> Tempo mede(Funcao&& funcao) {
-    const double cpu = segundosCpu(RUSAGE_SELF);
-    QElapsedTimer relogio;
-    relogio.start();
-    funcao();
-    return {relogio.nsecsElapsed() / 1e9, segundosCpu(RUSAGE_SELF) - cpu};
-}
-
-Tempo melhor(const QList<Tempo>& tempos) {
-    return *std::min_element(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.relogio < b.relogio; });
 }
 
 // --- the base -----------------------------------------------------------------------------------
@@ -124,80 +98,57 @@ void preparaBase(const QString& pasta, const Opcoes& opcoes) {
     criaPedidosProntos(base->banco(), kEmpresa, opcoes.pedidos, opcoes.itens);
 }
 
-// --- the same statement in the sqlite3 shell ------------------------------------------------------
+// --- the same statement in the database's own shell ---------------------------------------------
 
-QString literal(const QString& texto) { return QLatin1Char('\'') + QString(texto).replace('\'', QStringLiteral("''")) + '\''; }
-
-// The shell opens the base as the host does and binds the same values to the same parameters.
-QString roteiroShell(const QString& pastaBase, const QString& extensao, const FiltroPedidos& filtro, bool comConsulta) {
-    QString texto = QStringLiteral(".bail on\n.load %1\n").arg(extensao);
-    for (const QString& esquema : BaseHost::esquemas())
-        texto += QStringLiteral("ATTACH DATABASE %1 AS %2;\n")
-                     .arg(literal(QDir(pastaBase).filePath(esquema + QStringLiteral(".db"))), esquema);
-    texto += QStringLiteral(".parameter set :CODIGO_EMPRESA %1\n").arg(filtro.empresa);
-    // The shell evaluates the value as an expression: the quotes keep the date a text.
-    texto += QStringLiteral(".parameter set :DATA_INICIAL \"%1\"\n").arg(literal(filtro.inicial.toString(Qt::ISODate)));
-    texto += QStringLiteral(".parameter set :DATA_FINAL \"%1\"\n").arg(literal(filtro.final.toString(Qt::ISODate)));
-    texto += QStringLiteral(".output /dev/null\n");
-    if (comConsulta)
-        texto += sqlPedidos(Dialeto(TipoBanco::SQLite)) + QStringLiteral(";\n");
-    return texto;
+// The statement with the filter's values written in as literals, as a person would paste it.
+QString consultaComValores(TipoBanco tipo, const FiltroPedidos& filtro) {
+    return sqlPedidos(Dialeto(tipo))
+               .replace(QStringLiteral(":CODIGO_EMPRESA"), QString::number(filtro.empresa))
+               .replace(QStringLiteral(":DATA_INICIAL"),
+                        bench::literalSql(filtro.inicial.toString(Qt::ISODate)))
+               .replace(QStringLiteral(":DATA_FINAL"),
+                        bench::literalSql(filtro.final.toString(Qt::ISODate))) +
+           QStringLiteral(";\n");
 }
 
-Tempo executaShell(const QString& pastaBase, const QString& roteiro) {
+// Where the shell runs: a SQLite folder or a PostgreSQL database.
+struct Destino {
+    QString pastaSqlite;
+    QString conexaoPostgres;
+    bool postgres() const { return !conexaoPostgres.isEmpty(); }
+};
+
+bench::Tempo executaNoShell(const Destino& destino, const QString& roteiro) {
+    return destino.postgres() ? bench::executaPsql(destino.conexaoPostgres, roteiro)
+                              : bench::executaSqlite3(destino.pastaSqlite, roteiro);
+}
+
+// The statement's own time: the shell with it less the shell without it (start, connection, attach).
+bench::Tempo tempoShell(const Destino& destino, const FiltroPedidos& filtro, int vezes) {
     QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("roteiro.sql"));
-    QFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly))
-        return {-1, -1};
-    saida.write(roteiro.toUtf8());
-    saida.close();
-    QProcess shell;
-    shell.setProgram(QStringLiteral("sqlite3"));
-    shell.setArguments({QStringLiteral("-batch"), QDir(pastaBase).filePath(QStringLiteral("ZERIX_BASE.db"))});
-    shell.setStandardInputFile(arquivo);
-    const double cpu = segundosCpu(RUSAGE_CHILDREN);
-    QElapsedTimer relogio;
-    relogio.start();
-    shell.start();
-    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 falhou: %s\n", shell.readAllStandardError().constData());
+    const QString vazio = pasta.filePath(QStringLiteral("vazio.sql"));
+    const QString cheio = pasta.filePath(QStringLiteral("cheio.sql"));
+    const QString preambulo =
+        destino.postgres() ? QStringLiteral("\\o /dev/null\n") : bench::preambuloSqlite(destino.pastaSqlite);
+    const TipoBanco tipo = destino.postgres() ? TipoBanco::PostgreSQL : TipoBanco::SQLite;
+    if (!bench::gravaArquivo(vazio, preambulo.toUtf8()) ||
+        !bench::gravaArquivo(cheio, (preambulo + consultaComValores(tipo, filtro)).toUtf8()))
         std::exit(1);
+    QList<bench::Tempo> semConsulta;
+    QList<bench::Tempo> comConsulta;
+    for (int i = 0; i < vezes; ++i) {
+        semConsulta.append(executaNoShell(destino, vazio));
+        comConsulta.append(executaNoShell(destino, cheio));
     }
-    return {relogio.nsecsElapsed() / 1e9, segundosCpu(RUSAGE_CHILDREN) - cpu};
+    return bench::menos(bench::minimo(comConsulta), bench::minimo(semConsulta));
 }
 
-// The statement's own time: the shell with it less the shell without it (start, attach, load).
-Tempo tempoShell(const QString& pastaBase, const FiltroPedidos& filtro, int repeticoes) {
-    const QString extensao = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libzerix_rotinas_sqlite"));
-    QList<Tempo> vazio;
-    QList<Tempo> cheio;
-    for (int i = 0; i < repeticoes; ++i) {
-        vazio.append(executaShell(pastaBase, roteiroShell(pastaBase, extensao, filtro, false)));
-        cheio.append(executaShell(pastaBase, roteiroShell(pastaBase, extensao, filtro, true)));
-    }
-    const Tempo base = melhor(vazio);
-    const Tempo total = melhor(cheio);
-    return {total.relogio - base.relogio, total.cpu - base.cpu};
-}
+// --- the console --------------------------------------------------------------------------------
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    garantePastaExecucao();
-    QApplication aplicacao(argc, argv);
-    const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
-
-    QTemporaryDir temporaria;
-    const QString pasta = opcoes.base.isEmpty() ? temporaria.filePath(QStringLiteral("base")) : opcoes.base;
-    preparaBase(pasta, opcoes);
-
-    auto base = BaseHost::abre(EnderecoBase{pasta, {}});
+int mede(const BancoDados& banco, const Destino& destino, const Opcoes& opcoes) {
     TDataModule_Library modulo(nullptr);
     InteracaoRoteirizada interacao;
-    modulo.Database1 = base->banco();
+    modulo.Database1 = banco;
     modulo.interacao = &interacao;
     SetEmpresa(modulo.Database1, kEmpresa);
 
@@ -213,27 +164,28 @@ int main(int argc, char* argv[]) {
     GradeDados& grade = *console.cxGridPendentes;
 
     // 1 and 2: "&Localizar".
-    const qint64 antesKiB = campoStatusKiB("VmRSS:");
-    const bool picoZerado = zeraPicoMemoria();
-    QList<Tempo> localizar;
-    for (int i = 0; i < opcoes.repeticoes; ++i)
-        localizar.append(mede([&] {
+    const double antesMiB = bench::memoriaAtualMiB();
+    const bool picoZerado = bench::zeraPicoMemoria();
+    QList<bench::Tempo> localizar;
+    for (int i = 0; i < opcoes.vezes; ++i)
+        localizar.append(bench::mede([&] {
             console.B_Localizar->click();
             QApplication::processEvents();
         }));
-    const qint64 picoKiB = campoStatusKiB("VmHWM:");
+    const double picoMiB = bench::picoMemoriaMiB();
     if (!console.listaAberta(ListaPedidos::Pendentes) || !interacao.mensagens().isEmpty()) {
-        std::fprintf(stderr, "A lista não abriu: %s\n", qPrintable(interacao.textos().join(QLatin1Char('\n'))));
+        std::fprintf(stderr, "A lista não abriu: %s\n",
+                     qPrintable(interacao.textos().join(QLatin1Char('\n'))));
         return 1;
     }
     const int linhas = grade.quantidadeRegistros();
-    const Tempo console1 = melhor(localizar);
-    const Tempo shell = tempoShell(pasta, filtro, opcoes.repeticoes);
+    const bench::Tempo lista = bench::minimo(localizar);
+    const bench::Tempo shell = tempoShell(destino, filtro, opcoes.vezes);
 
     // 3: "Selecionar Todos" with its repaint, then "Desmarcar Todos" to measure again.
-    QList<Tempo> marcar;
-    for (int i = 0; i < opcoes.repeticoes; ++i) {
-        marcar.append(mede([&] {
+    QList<bench::Tempo> marcar;
+    for (int i = 0; i < opcoes.vezes; ++i) {
+        marcar.append(bench::mede([&] {
             console.b_SelecionarTodos->click();
             grade.repaint();
             QApplication::processEvents();
@@ -245,30 +197,58 @@ int main(int argc, char* argv[]) {
     int marcados = 0;
     for (int r = 0; r < grade.quantidadeRegistros(); ++r)
         marcados += grade.valor(r, QStringLiteral("SELECIONADO")).toInt();
-    const Tempo selecionar = melhor(marcar);
+    const bench::Tempo selecionar = bench::minimo(marcar);
 
-    QTextStream saida(stdout);
-    saida << QStringLiteral("bench_console: SQLite, empresa %1 com %2 pedidos pendentes de %3 itens, período %4 a %5 "
-                            "(melhor de %6)\n")
-                 .arg(kEmpresa)
-                 .arg(linhas)
-                 .arg(opcoes.itens)
-                 .arg(filtro.inicial.toString(QStringLiteral("dd/MM/yyyy")), filtro.final.toString(QStringLiteral("dd/MM/yyyy")))
-                 .arg(opcoes.repeticoes);
-    saida << QStringLiteral("  Localizar (Q_Pedidos aberto e grid carregado): %1 s de relógio, %2 s de CPU\n")
-                 .arg(console1.relogio, 0, 'f', 3)
-                 .arg(console1.cpu, 0, 'f', 3);
-    saida << QStringLiteral("  mesma consulta no shell sqlite3:               %1 s de relógio, %2 s de CPU\n")
-                 .arg(shell.relogio, 0, 'f', 3)
-                 .arg(shell.cpu, 0, 'f', 3);
-    saida << QStringLiteral("  razão console / shell: %1 (meta: até 1,5)\n").arg(console1.relogio / shell.relogio, 0, 'f', 2);
-    saida << QStringLiteral("  memória: %1 MiB antes, pico de %2 MiB ao abrir a lista%3 (meta: abaixo de 300 MB)\n")
-                 .arg(antesKiB / 1024.0, 0, 'f', 1)
-                 .arg(picoKiB / 1024.0, 0, 'f', 1)
-                 .arg(picoZerado ? QString() : QStringLiteral(" (pico do processo inteiro)"));
-    saida << QStringLiteral("  Selecionar Todos em %1 linhas, com a repintura: %2 s (meta: abaixo de 1 s); %3 marcadas\n")
-                 .arg(linhas)
-                 .arg(selecionar.relogio, 0, 'f', 3)
-                 .arg(marcados);
-    return 0;
+    std::printf(
+        "bench_console: %s, fator %d, empresa %d com %d pedidos pendentes de %d itens, período %s a %s "
+        "(mínimo de %d execuções)\n",
+        destino.postgres() ? "PostgreSQL" : "SQLite", opcoes.fator, kEmpresa, linhas, opcoes.itens,
+        qPrintable(filtro.inicial.toString(QStringLiteral("dd/MM/yyyy"))),
+        qPrintable(filtro.final.toString(QStringLiteral("dd/MM/yyyy"))), opcoes.vezes);
+    bench::imprimeLinha("Localizar (Q_Pedidos aberto e grid carregado):", lista);
+    bench::imprimeLinha(destino.postgres() ? "mesma consulta no psql (conexão descontada):"
+                                           : "mesma consulta no shell sqlite3 (partida descontada):",
+                        shell);
+    bench::imprimeRazao("razão console / shell:", lista, shell);
+    std::printf("  memória: %.1f MiB antes, pico de %.1f MiB ao abrir a lista%s\n", antesMiB, picoMiB,
+                picoZerado ? "" : " (pico do processo inteiro)");
+    bench::imprimeLinha(
+        qPrintable(QStringLiteral("Selecionar Todos em %1 linhas, com a repintura:").arg(linhas)),
+        selecionar);
+    std::printf("  %d linhas marcadas\n", marcados);
+    std::fflush(stdout);
+    return marcados == linhas ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    garantePastaExecucao();
+    QApplication aplicacao(argc, argv);
+    const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
+    try {
+        if (opcoes.conexaoPostgres.isEmpty()) {
+            QTemporaryDir temporaria;
+            const QString pasta =
+                opcoes.base.isEmpty() ? temporaria.filePath(QStringLiteral("base")) : opcoes.base;
+            preparaBase(pasta, opcoes);
+            auto base = BaseHost::abre(EnderecoBase{pasta, {}});
+            return mede(base->banco(), Destino{pasta, {}}, opcoes);
+        }
+        bench::BancoPostgresBench bancoDoBench(opcoes.conexaoPostgres, "zerix_bench_console");
+        int resultado = 1;
+        {
+            auto base = BaseHost::cria(bancoDoBench.endereco());
+            std::fprintf(stderr, "Criando a base: %d pedidos de %d itens...\n", opcoes.pedidos, opcoes.itens);
+            criaCadastrosDemo(base->banco());
+            criaPedidosProntos(base->banco(), kEmpresa, opcoes.pedidos, opcoes.itens);
+            resultado = mede(base->banco(), Destino{{}, bancoDoBench.conexaoPsql()}, opcoes);
+        }
+        return resultado;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ERRO: %s\n", qPrintable(mensagemDe(e)));
+        return 1;
+    }
 }

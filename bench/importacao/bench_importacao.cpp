@@ -3,10 +3,13 @@
 // a server, on PostgreSQL. Prints the time of the reading alone, of the whole import, the cost
 // per order and the process's peak resident memory before and after.
 //
-//   bench_importacao [--pg "CONEXAO"] [--pedidos N] [--rotas R] [--coordenadas] [--pedagio]
+//   bench_importacao [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--rotas R]
+//                    [--coordenadas] [--pedagio]
 //
-// --pg (or ZERIX_BENCH_PG) names a PostgreSQL server where the bench may create a database
-// (libpq connection text of a role with CREATEDB); it creates its own and drops it at the end.
+// --fator multiplies the orders and the routes (1, 4, 16 to read the growth); every figure is the
+// minimum of --vezes runs, each on a base of its own. On SQLite the import's statements are
+// captured and replayed in the sqlite3 shell for the ratio. --pg runs on a PostgreSQL server
+// (ZERIX_TESTE_PG when no text is given; a role with CREATEDB): a database per run, dropped after.
 // --coordenadas and --pedagio switch on the customers' coordinates and the toll expense.
 
 #include "host/BaseHost.h"
@@ -15,6 +18,10 @@
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "routing/ArquivoPathFind.h"
 #include "routing/ImportacaoRotas.h"
+
+#include "../comum/BasesBench.h"
+#include "../comum/Captura.h"
+#include "../comum/MedidaBench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,42 +37,41 @@
 namespace {
 
 struct Opcoes {
-    QString conexaoPostgres = qEnvironmentVariable("ZERIX_BENCH_PG");
+    bench::OpcoesComuns comuns;
     int pedidos = 5000;
     int rotas = 200;
     bool coordenadas = false;
     bool pedagio = false;
+    bool manter = false;
 };
 
 [[noreturn]] void uso(const char* motivo) {
-    std::fprintf(stderr,
-                 "%s\nUso: bench_importacao [--pg \"CONEXAO\"] [--pedidos N] [--rotas R] [--coordenadas] [--pedagio]\n",
-                 motivo);
+    std::fprintf(
+        stderr,
+        "%s\nUso: bench_importacao [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--rotas R] "
+        "[--coordenadas] [--pedagio] [--manter]\n",
+        motivo);
     std::exit(2);
 }
 
-int inteiroPositivo(const QString& texto) {
-    bool ok = false;
-    const int valor = texto.toInt(&ok);
-    if (!ok || valor <= 0)
-        uso("Esperado um número positivo.");
-    return valor;
-}
-
-Opcoes leOpcoes(const QStringList& argumentos) {
+Opcoes leOpcoes(QStringList argumentos) {
+    argumentos.removeFirst();
     Opcoes opcoes;
-    for (int i = 1; i < argumentos.size(); ++i) {
+    opcoes.comuns = bench::leOpcoesComuns(argumentos);
+    opcoes.pedidos *= opcoes.comuns.fator;
+    opcoes.rotas *= opcoes.comuns.fator;
+    for (int i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
-        if (a == QLatin1String("--pg") && i + 1 < argumentos.size())
-            opcoes.conexaoPostgres = argumentos[++i];
-        else if (a == QLatin1String("--pedidos") && i + 1 < argumentos.size())
-            opcoes.pedidos = inteiroPositivo(argumentos[++i]);
+        if (a == QLatin1String("--pedidos") && i + 1 < argumentos.size())
+            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
         else if (a == QLatin1String("--rotas") && i + 1 < argumentos.size())
-            opcoes.rotas = inteiroPositivo(argumentos[++i]);
+            opcoes.rotas = bench::inteiroPositivo(argumentos[++i]);
         else if (a == QLatin1String("--coordenadas"))
             opcoes.coordenadas = true;
         else if (a == QLatin1String("--pedagio"))
             opcoes.pedagio = true;
+        else if (a == QLatin1String("--manter"))
+            opcoes.manter = true;
         else
             uso("Opção desconhecida.");
     }
@@ -74,71 +80,13 @@ Opcoes leOpcoes(const QStringList& argumentos) {
     return opcoes;
 }
 
-// Peak and current resident memory of the process, in MiB (Linux).
-double memoriaMiB(const char* campo) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(static_cast<qsizetype>(qstrlen(campo))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-// CPU time of the process (user + system), in nanoseconds: unlike the wall clock, it does not
-// count the time other processes of a busy machine took from the bench.
-qint64 tempoCpu() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return (static_cast<qint64>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1000000 + uso.ru_utime.tv_usec +
-            uso.ru_stime.tv_usec) *
-           1000;
-}
-
-void executaNoServidor(const QString& conexao, const QString& sql) {
-    const QString nome = QStringLiteral("zerix_bench_importacao_admin");
-    abreConexaoPostgres(conexao, nome);
-    QString erro;
-    {
-        QSqlDatabase db = QSqlDatabase::database(nome, false);
-        QSqlQuery consulta(db);
-        if (!consulta.exec(sql))
-            erro = consulta.lastError().text();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
-    if (!erro.isEmpty())
-        throw Erro(erro);
-}
-
-class BancoDoBench {
-public:
-    explicit BancoDoBench(QString servidor)
-        : servidor_(std::move(servidor)),
-          nome_(QStringLiteral("zerix_bench_importacao_%1").arg(QCoreApplication::applicationPid())) {
-        executaNoServidor(servidor_, QStringLiteral("CREATE DATABASE %1").arg(nome_));
-    }
-    ~BancoDoBench() {
-        try {
-            executaNoServidor(servidor_, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome_));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "Não foi possível remover o banco %s: %s\n", qPrintable(nome_), e.what());
-        }
-    }
-    BancoDoBench(const BancoDoBench&) = delete;
-    BancoDoBench& operator=(const BancoDoBench&) = delete;
-    EnderecoBase endereco() const { return EnderecoBase{{}, servidor_}.comBancoPostgres(nome_); }
-
-private:
-    QString servidor_;
-    QString nome_;
-};
-
 constexpr int kEmpresa = 1;
 constexpr int kPrimeiroPedido = 100001;
 constexpr int kClientes = 500;
 
-QString placa(int rota) { return QStringLiteral("BEN%1").arg(rota, 4, 10, QLatin1Char('0')); }
+QString placa(int rota) {
+    return QStringLiteral("BEN%1").arg(rota, 4, 10, QLatin1Char('0'));
+}
 
 QString campo(QString linha, int coluna, const QString& texto) {
     if (linha.size() < coluna - 1 + texto.size())
@@ -159,7 +107,8 @@ QByteArray arquivoPathFind(const Opcoes& opcoes) {
         cabecalho = campo(cabecalho, 76, QStringLiteral("%1.25").arg(rota % 900).rightJustified(8));
         cabecalho = campo(cabecalho, 84, QStringLiteral("12.40").rightJustified(7));
         linhas << cabecalho;
-        linhas << campo(campo({}, 8, QStringLiteral("POLY")), 17, QStringLiteral("_p~iF~ps|U_ulLnnqC_mqNvxq`@").repeated(20));
+        linhas << campo(campo({}, 8, QStringLiteral("POLY")), 17,
+                        QStringLiteral("_p~iF~ps|U_ulLnnqC_mqNvxq`@").repeated(20));
         for (int ordem = nestaRota; ordem >= 1; --ordem, ++pedido) {
             QString linha = campo({}, 1, QString::number(rota));
             linha = campo(linha, 8, placa(rota).leftJustified(8));
@@ -177,26 +126,35 @@ QByteArray arquivoPathFind(const Opcoes& opcoes) {
 void preparaDados(const BancoDados& banco, const Opcoes& opcoes) {
     Transacao transacao(banco);
     const auto executa = [&](const QString& sql) { Consulta::executa(banco, sql); };
-    executa(QStringLiteral("INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'Bench', '1')"));
+    executa(QStringLiteral(
+        "INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'Bench', '1')"));
     executa(QStringLiteral("INSERT INTO ZERIX_VEN.ENTIDADE (ID_ENTIDADE, CPF_CNPJ) VALUES (1, '1')"));
-    executa(QStringLiteral("INSERT INTO ZERIX_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE) VALUES (1, 1)"));
-    executa(QStringLiteral("INSERT INTO ZERIX_FRO.TIPO_DESPESA (SEQUENCIAL_TIPO_DESPESA, ID_GRUPO_DESPESA) VALUES (1, 1)"));
-    Consulta parametros(banco, QStringLiteral(
-        "INSERT INTO ZERIX_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS, FRETE_PADRAO, "
-        "ATUALIZAR_COORDENADAS_CLIENTE, ID_TIPO_DESPESA_PEDAGIO, ID_CATEGORIA_VIAGEM) VALUES (1, 3, '1', :C, :P, 1)"));
+    executa(
+        QStringLiteral("INSERT INTO ZERIX_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE) VALUES (1, 1)"));
+    executa(QStringLiteral(
+        "INSERT INTO ZERIX_FRO.TIPO_DESPESA (SEQUENCIAL_TIPO_DESPESA, ID_GRUPO_DESPESA) VALUES (1, 1)"));
+    Consulta parametros(
+        banco, QStringLiteral(
+                   "INSERT INTO ZERIX_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_EXPORTACAO_DADOS, FRETE_PADRAO, "
+                   "ATUALIZAR_COORDENADAS_CLIENTE, ID_TIPO_DESPESA_PEDAGIO, ID_CATEGORIA_VIAGEM) VALUES (1, "
+                   "3, '1', :C, :P, 1)"));
     parametros.vincula(QStringLiteral(":C"), opcoes.coordenadas ? 1 : 0)
         .vincula(QStringLiteral(":P"), opcoes.pedagio ? 1 : 0)
         .executa();
-    Consulta veiculo(banco, QStringLiteral(
-        "INSERT INTO ZERIX_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, NUMERO_PLACA, ATIVO_INATIVO) VALUES (:C, :P, 'A')"));
+    Consulta veiculo(banco, QStringLiteral("INSERT INTO ZERIX_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, "
+                                           "NUMERO_PLACA, ATIVO_INATIVO) VALUES (:C, :P, 'A')"));
     for (int rota = 1; rota <= opcoes.rotas; ++rota)
         veiculo.vincula(QStringLiteral(":C"), rota).vincula(QStringLiteral(":P"), placa(rota)).executa();
-    Consulta cliente(banco, QStringLiteral("INSERT INTO ZERIX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (:C, 'Cliente')"));
+    Consulta cliente(
+        banco, QStringLiteral(
+                   "INSERT INTO ZERIX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (:C, 'Cliente')"));
     for (int c = 1; c <= kClientes; ++c)
         cliente.vincula(QStringLiteral(":C"), c).executa();
-    Consulta pedido(banco, QStringLiteral(
-        "INSERT INTO ZERIX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO, CODIGO_CLIENTE) "
-        "VALUES (:P, 1, 'A', :C)"));
+    Consulta pedido(
+        banco,
+        QStringLiteral(
+            "INSERT INTO ZERIX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO, CODIGO_CLIENTE) "
+            "VALUES (:P, 1, 'A', :C)"));
     for (int p = kPrimeiroPedido; p < kPrimeiroPedido + opcoes.pedidos; ++p)
         pedido.vincula(QStringLiteral(":P"), p).vincula(QStringLiteral(":C"), p % kClientes + 1).executa();
     transacao.confirma();
@@ -208,53 +166,163 @@ double contagem(const BancoDados& banco, const QString& sql) {
     return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
 }
 
-void mede(const EnderecoBase& endereco, const Opcoes& opcoes) {
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("retorno_pathfind.txt"));
-    const QByteArray conteudo = arquivoPathFind(opcoes);
-    {
-        QFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size())
-            throw Erro(QStringLiteral("Não foi possível escrever %1").arg(caminho));
-    }
-    auto base = BaseHost::cria(endereco);
-    const BancoDados& banco = base->banco();
-    const QString nome = banco.dialeto().nome();
-    preparaDados(banco, opcoes);
-
-    QElapsedTimer relogio;
-    relogio.start();
-    const auto linhas = zerix::rotas::leArquivoPathFind(conteudo, zerix::rotas::LayoutPathFind::Padrao);
-    const qint64 leitura = relogio.nsecsElapsed();
-
-    const double picoAntes = memoriaMiB("VmHWM:");
-    InteracaoRoteirizada interacao;
-    ProgressoMudo progresso;
-    relogio.restart();
-    const qint64 cpuAntes = tempoCpu();
-    const ResultadoImportacaoRotas resultado = importaRotasPathFind(banco, kEmpresa, caminho, interacao, progresso);
-    const qint64 importacao = relogio.nsecsElapsed();
-    const qint64 cpu = tempoCpu() - cpuAntes;
-    const double picoDepois = memoriaMiB("VmHWM:");
-
-    if (resultado.resultado <= 0)
-        throw Erro(QStringLiteral("A importação não foi concluída: %1").arg(interacao.textos().join(QStringLiteral(" / "))));
-    const double roteirizados = contagem(banco, QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"));
+void confere(const BancoDados& banco, const Opcoes& opcoes) {
+    const double roteirizados =
+        contagem(banco, QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"));
     const double romaneios = contagem(banco, QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO"));
     if (roteirizados != opcoes.pedidos || romaneios != opcoes.rotas)
-        throw Erro(QStringLiteral("Importação incompleta: %1 pedidos, %2 romaneios").arg(roteirizados).arg(romaneios));
+        throw Erro(QStringLiteral("Importação incompleta: %1 pedidos, %2 romaneios")
+                       .arg(roteirizados)
+                       .arg(romaneios));
+}
 
-    std::printf("%-11s arquivo: %d linhas, %lld bytes; coordenadas %s, pedágio %s\n", qPrintable(nome),
+struct Execucao {
+    bench::Tempo tempo;
+    double picoMiB = 0;
+};
+
+// One import on a base just created and filled; ROTEIRO, when given, receives its statements.
+Execucao importaUmaVez(const EnderecoBase& endereco, const Opcoes& opcoes, const QString& caminho,
+                       QFile* roteiro = nullptr) {
+    auto base = BaseHost::cria(endereco);
+    const BancoDados& banco = base->banco();
+    preparaDados(banco, opcoes);
+    InteracaoRoteirizada interacao;
+    ProgressoMudo progresso;
+    ResultadoImportacaoRotas resultado;
+    bench::zeraPicoMemoria();
+    if (roteiro && endereco.postgres())
+        bench::iniciaCapturaPostgres(roteiro);
+    else if (roteiro)
+        bench::iniciaCaptura(roteiro);
+    Execucao execucao;
+    execucao.tempo = bench::mede(
+        [&] { resultado = importaRotasPathFind(banco, kEmpresa, caminho, interacao, progresso); });
+    bench::terminaCaptura();
+    bench::terminaCapturaPostgres();
+    execucao.picoMiB = bench::picoMemoriaMiB();
+    if (resultado.resultado <= 0)
+        throw Erro(QStringLiteral("A importação não foi concluída: %1")
+                       .arg(interacao.textos().join(QStringLiteral(" / "))));
+    confere(banco, opcoes);
+    return execucao;
+}
+
+// The import's own statements, captured in one more run, replayed in the sqlite3 shell on bases
+// filled the same way; the shell's start (load, attach) timed alone and taken off.
+bench::Tempo replayNoSqlite3(const QString& pasta, const Opcoes& opcoes, const QString& caminho) {
+    const QString capturado = QDir(pasta).filePath(QStringLiteral("importacao.sql"));
+    {
+        QFile roteiro(capturado);
+        if (!roteiro.open(QIODevice::WriteOnly))
+            throw Erro(QStringLiteral("Não foi possível criar %1").arg(capturado));
+        importaUmaVez(EnderecoBase{QDir(pasta).filePath(QStringLiteral("captura")), {}}, opcoes, caminho,
+                      &roteiro);
+    }
+    QFile lido(capturado);
+    if (!lido.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Não foi possível ler %1").arg(capturado));
+    const QByteArray comandos = lido.readAll();
+    QList<bench::Tempo> tempos;
+    for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
+        const QString vazia = QDir(pasta).filePath(QStringLiteral("vazia%1").arg(vez));
+        const QString cheia = QDir(pasta).filePath(QStringLiteral("shell%1").arg(vez));
+        for (const QString& p : {vazia, cheia}) {
+            auto base = BaseHost::cria(EnderecoBase{p, {}});
+            preparaDados(base->banco(), opcoes);
+        }
+        const QString sqlVazio = QDir(pasta).filePath(QStringLiteral("vazio%1.sql").arg(vez));
+        const QString sqlCheio = QDir(pasta).filePath(QStringLiteral("cheio%1.sql").arg(vez));
+        if (!bench::gravaArquivo(sqlVazio, bench::preambuloSqlite(vazia).toUtf8()) ||
+            !bench::gravaArquivo(sqlCheio, bench::preambuloSqlite(cheia).toUtf8() + comandos))
+            throw Erro(QStringLiteral("Não foi possível escrever os roteiros do shell"));
+        const bench::Tempo partida = bench::executaSqlite3(vazia, sqlVazio);
+        tempos.append(bench::menos(bench::executaSqlite3(cheia, sqlCheio), partida));
+        auto base = BaseHost::abre(EnderecoBase{cheia, {}});
+        confere(base->banco(), opcoes);
+    }
+    return bench::minimo(tempos);
+}
+
+// The same on PostgreSQL: captured in one more run, replayed by psql on databases of their own
+// filled the same way; psql's connection timed alone (an empty script) and taken off.
+bench::Tempo replayNoPsql(const QString& pasta, const Opcoes& opcoes, const QString& caminho) {
+    const QString capturado = QDir(pasta).filePath(QStringLiteral("importacao_pg.sql"));
+    {
+        QFile roteiro(capturado);
+        if (!roteiro.open(QIODevice::WriteOnly))
+            throw Erro(QStringLiteral("Não foi possível criar %1").arg(capturado));
+        bench::BancoPostgresBench banco(opcoes.comuns.conexaoPostgres, "zerix_bench_importacao_captura");
+        importaUmaVez(banco.endereco(), opcoes, caminho, &roteiro);
+    }
+    const QString vazio = QDir(pasta).filePath(QStringLiteral("vazio_pg.sql"));
+    if (!bench::gravaArquivo(vazio, QByteArray()))
+        throw Erro(QStringLiteral("Não foi possível escrever %1").arg(vazio));
+    QList<bench::Tempo> tempos;
+    for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
+        bench::BancoPostgresBench banco(opcoes.comuns.conexaoPostgres, "zerix_bench_importacao_psql");
+        {
+            auto base = BaseHost::cria(banco.endereco());
+            preparaDados(base->banco(), opcoes);
+        }
+        const bench::Tempo partida = bench::executaPsql(banco.conexaoPsql(), vazio);
+        tempos.append(bench::menos(bench::executaPsql(banco.conexaoPsql(), capturado), partida));
+        auto base = BaseHost::abre(banco.endereco());
+        confere(base->banco(), opcoes);
+    }
+    return bench::minimo(tempos);
+}
+
+void mede(bool postgres, const Opcoes& opcoes) {
+    QTemporaryDir pasta;
+    pasta.setAutoRemove(!opcoes.manter);
+    if (opcoes.manter)
+        std::printf("arquivos mantidos em %s\n", qPrintable(pasta.path()));
+    const QString caminho = pasta.filePath(QStringLiteral("retorno_pathfind.txt"));
+    const QByteArray conteudo = arquivoPathFind(opcoes);
+    if (!bench::gravaArquivo(caminho, conteudo))
+        throw Erro(QStringLiteral("Não foi possível escrever %1").arg(caminho));
+    const auto linhas = zerix::rotas::leArquivoPathFind(conteudo, zerix::rotas::LayoutPathFind::Padrao);
+    const bench::Tempo leitura =
+        bench::mede([&] { zerix::rotas::leArquivoPathFind(conteudo, zerix::rotas::LayoutPathFind::Padrao); });
+
+    QList<bench::Tempo> tempos;
+    double picoMiB = 0;
+    for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
+        Execucao execucao;
+        if (postgres) {
+            bench::BancoPostgresBench banco(opcoes.comuns.conexaoPostgres, "zerix_bench_importacao");
+            execucao = importaUmaVez(banco.endereco(), opcoes, caminho);
+        } else {
+            execucao = importaUmaVez(EnderecoBase{pasta.filePath(QStringLiteral("base%1").arg(vez)), {}},
+                                     opcoes, caminho);
+        }
+        tempos.append(execucao.tempo);
+        picoMiB = std::max(picoMiB, execucao.picoMiB);
+    }
+    const bench::Tempo importacao = bench::minimo(tempos);
+
+    std::printf("bench_importacao: %s, fator %d, %d pedidos em %d rotas, arquivo de %d linhas e %lld bytes; "
+                "coordenadas %s, pedágio %s (mínimo de %d execuções)\n",
+                postgres ? "PostgreSQL" : "SQLite", opcoes.comuns.fator, opcoes.pedidos, opcoes.rotas,
                 static_cast<int>(linhas.size()), static_cast<long long>(conteudo.size()),
-                opcoes.coordenadas ? "sim" : "não", opcoes.pedagio ? "sim" : "não");
-    std::printf("%-11s leitura do arquivo (só o leitor)      %10.1f ms\n", qPrintable(nome), leitura / 1e6);
-    std::printf("%-11s importação completa                   %10.1f ms  (%d pedidos, %d rotas)\n", qPrintable(nome),
-                importacao / 1e6, opcoes.pedidos, opcoes.rotas);
-    std::printf("%-11s   dos quais CPU deste processo        %10.1f ms\n", qPrintable(nome), cpu / 1e6);
-    std::printf("%-11s custo por pedido (relógio / CPU)      %10.1f / %.1f µs\n", qPrintable(nome),
-                importacao / 1e3 / opcoes.pedidos, cpu / 1e3 / opcoes.pedidos);
-    std::printf("%-11s pico de memória residente antes/depois %7.1f / %.1f MiB\n", qPrintable(nome), picoAntes,
-                picoDepois);
+                opcoes.coordenadas ? "sim" : "não", opcoes.pedagio ? "sim" : "não", opcoes.comuns.vezes);
+    bench::imprimeLinha("leitura do arquivo (só o leitor):", leitura);
+    bench::imprimeLinha("importação completa:", importacao);
+    std::printf("  custo por pedido (relógio / CPU): %.1f / %.1f µs\n",
+                importacao.relogio * 1e6 / opcoes.pedidos, importacao.cpu * 1e6 / opcoes.pedidos);
+    if (!postgres) {
+        const bench::Tempo shell = replayNoSqlite3(pasta.path(), opcoes, caminho);
+        bench::imprimeLinha("mesmos comandos no shell sqlite3 (partida descontada):", shell);
+        bench::imprimeRazao("razão importação / SQL puro:", importacao, shell);
+    } else {
+        const bench::Tempo shell = replayNoPsql(pasta.path(), opcoes, caminho);
+        bench::imprimeLinha("mesmos comandos no psql (conexão descontada):", shell);
+        bench::imprimeRazao("razão importação / SQL puro:", importacao, shell);
+        std::printf(
+            "  (no PostgreSQL a CPU é só a do cliente; o servidor trabalha à parte: leia o relógio)\n");
+    }
+    std::printf("  pico de memória residente durante a importação: %.1f MiB\n", picoMiB);
     std::fflush(stdout);
 }
 
@@ -264,12 +332,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication aplicacao(argc, argv);
     const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
     try {
-        QTemporaryDir pasta;
-        mede(EnderecoBase{pasta.filePath(QStringLiteral("base")), {}}, opcoes);
-        if (!opcoes.conexaoPostgres.isEmpty()) {
-            BancoDoBench bancoDoBench(opcoes.conexaoPostgres);
-            mede(bancoDoBench.endereco(), opcoes);
-        }
+        mede(opcoes.comuns.postgres, opcoes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ERRO: %s\n", qPrintable(mensagemDe(e)));
         return 1;

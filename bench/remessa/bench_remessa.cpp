@@ -2,15 +2,21 @@
 // (hidden, offscreen): the grid's ticks read, the key list filled, the customer, product and
 // order files written, every order recorded, the lists refreshed, the progress panel moving.
 //
-// The same run's statements are then replayed as bare SQL in the sqlite3 shell, on a copy of the
-// base as it was before the run, with the schema files attached as the host attaches them and the
-// host's routines loaded as an extension. The ratio of the two times says what the plug-in adds
-// on top of the database work.
+// The same run's statements are then replayed as bare SQL in the database's own shell, on a base
+// as it was before the run: sqlite3 with the schema files attached as the host attaches them and
+// the host's routines loaded as an extension, or psql on PostgreSQL. The ratio of the two times
+// says what the plug-in adds on top of the database work.
 //
-//   bench_remessa [--pedidos N] [--itens I] [--clientes C] [--manter]
+//   bench_remessa [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I] [--clientes C]
+//                 [--manter]
 //
-// Statements are captured by interposing sqlite3_step: only the statements the plug-in runs are
-// replayed, not those the host's routines run inside them (the shell runs those by itself).
+// --fator multiplies the orders and customers (1, 4, 16 to read the growth); each figure is the
+// minimum of --vezes runs (default 3), each on its own base (a copy of a folder, or a PostgreSQL
+// database created and filled again, dropped after; ZERIX_TESTE_PG when --pg has no text).
+//
+// Statements are captured by interposing sqlite3_step, or PQexec and PQsendQuery: only the
+// statements the plug-in runs are replayed, not those the host's routines run inside them (the
+// shell runs those by itself).
 #include "console/GeracaoRemessaConsole.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "host/BaseHost.h"
@@ -19,6 +25,10 @@
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "platform/interacao/PastaExecucao.h"
 #include "plugin/U_Datamodule_Library.h"
+
+#include "../comum/BasesBench.h"
+#include "../comum/Captura.h"
+#include "../comum/MedidaBench.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -31,87 +41,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <dlfcn.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
-
-// --- statement capture --------------------------------------------------------------------------
-
-bool gCapturando = false;
-int gProfundidade = 0;
-QFile *gRoteiro = nullptr;
-
-using FuncaoStep = int (*)(sqlite3_stmt *);
-
-FuncaoStep stepOriginal() {
-    static const auto original = reinterpret_cast<FuncaoStep>(dlsym(RTLD_NEXT, "sqlite3_step"));
-    return original;
-}
-
-void registraComando(sqlite3_stmt *comando) {
-    char *texto = sqlite3_expanded_sql(comando);
-    if (!texto)
-        return;
-    gRoteiro->write(texto);
-    gRoteiro->write(";\n");
-    sqlite3_free(texto);
-}
-
-} // namespace
-
-// Every sqlite3_step of the process comes through here (the executable exports it, so Qt's SQLite
-// driver and the host's routines call this one). A statement that starts while no other step is
-// running was run by the plug-in itself.
-extern "C" __attribute__((visibility("default"))) int sqlite3_step(sqlite3_stmt *comando) {
-    if (gCapturando && gProfundidade == 0 && !sqlite3_stmt_busy(comando))
-        registraComando(comando);
-    ++gProfundidade;
-    const int resultado = stepOriginal()(comando);
-    --gProfundidade;
-    return resultado;
-}
-
-namespace {
-
-// --- figures --------------------------------------------------------------------------------
-
-// Peak resident memory since the last reset, in KiB.
-qint64 picoMemoriaKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-qint64 memoriaAtualKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-double segundosCpu(int quem) {
-    rusage uso{};
-    getrusage(quem, &uso);
-    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-}
-
-void zeraPicoMemoria() {
-    QFile limpa(QStringLiteral("/proc/self/clear_refs"));
-    if (limpa.open(QIODevice::WriteOnly))
-        limpa.write("5");
-}
 
 // --- fixture --------------------------------------------------------------------------------
 
@@ -160,8 +96,8 @@ const QString kSqlItem = QStringLiteral("INSERT INTO ZERIX_VEN.ITEM_PEDIDO (SEQU
                                         "VALUES (:ITEM, :PED, :P, :QTD, 0, 'U', :PESO, "
                                         ":VALOR)");
 
-void criaFixture(const BancoDados &banco, const Tamanho &t, const QString &pastaExportacao,
-                 const QDate &hoje) {
+void criaFixture(const BancoDados& banco, const Tamanho& t, const QString& pastaExportacao,
+                 const QDate& hoje) {
     Transacao transacao(banco);
     Consulta::executa(banco, kSqlEmpresa);
     Consulta::executa(banco, kSqlParametros, {{QStringLiteral(":PASTA"), pastaExportacao}});
@@ -224,9 +160,9 @@ void criaFixture(const BancoDados &banco, const Tamanho &t, const QString &pasta
     transacao.confirma();
 }
 
-bool copiaPasta(const QString &origem, const QString &destino) {
+bool copiaPasta(const QString& origem, const QString& destino) {
     QDir().mkpath(destino);
-    for (const QString &nome : QDir(origem).entryList(QDir::Files))
+    for (const QString& nome : QDir(origem).entryList(QDir::Files))
         if (!QFile::copy(QDir(origem).filePath(nome), QDir(destino).filePath(nome)))
             return false;
     return true;
@@ -241,17 +177,16 @@ public:
 };
 
 struct Medida {
-    double segundos = 0;
-    double segundosCpu = 0;
-    qint64 memoriaAntesKiB = 0;
-    qint64 picoKiB = 0;
+    bench::Tempo tempo;
+    double memoriaAntesMiB = 0;
+    double picoMiB = 0;
     ResultadoGeracao resultado = ResultadoGeracao::NadaMarcado;
     int marcados = 0;
 };
 
-Medida geraNoConsole(const QString &pastaBase, const QDate &hoje, QFile *roteiro) {
+Medida geraNoConsole(const EnderecoBase& endereco, const QDate& hoje, QFile* roteiro) {
     Medida medida;
-    auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
+    auto base = BaseHost::abre(endereco);
     TDataModule_Library modulo(nullptr);
     modulo.Database1 = base->banco();
     InteracaoBench interacao;
@@ -268,56 +203,24 @@ Medida geraNoConsole(const QString &pastaBase, const QDate &hoje, QFile *roteiro
         console.b_SelecionarTodosClick();
         medida.marcados = console.grade(ListaPedidos::Pendentes)->quantidadeRegistros();
 
-        gRoteiro = roteiro;
-        gCapturando = roteiro != nullptr;
-        medida.memoriaAntesKiB = memoriaAtualKiB();
-        zeraPicoMemoria();
-        const double cpuAntes = segundosCpu(RUSAGE_SELF);
-        QElapsedTimer relogio;
-        relogio.start();
-        medida.resultado = GeraRemessaNoConsole(console);
-        medida.segundos = relogio.nsecsElapsed() / 1e9;
-        medida.segundosCpu = segundosCpu(RUSAGE_SELF) - cpuAntes;
-        medida.picoKiB = picoMemoriaKiB();
-        gCapturando = false;
-        gRoteiro = nullptr;
+        if (endereco.postgres())
+            bench::iniciaCapturaPostgres(roteiro);
+        else
+            bench::iniciaCaptura(roteiro);
+        medida.memoriaAntesMiB = bench::memoriaAtualMiB();
+        bench::zeraPicoMemoria();
+        medida.tempo = bench::mede([&] { medida.resultado = GeraRemessaNoConsole(console); });
+        medida.picoMiB = bench::picoMemoriaMiB();
+        bench::terminaCaptura();
+        bench::terminaCapturaPostgres();
     }
     return medida;
 }
 
 // --- the same statements in the sqlite3 shell ------------------------------------------------
 
-QString preambuloShell(const QString &pastaBase, const QString &extensao) {
-    QString texto = QStringLiteral(".bail on\n.output /dev/null\n.load %1\n").arg(extensao);
-    for (const QString &esquema : BaseHost::esquemas())
-        texto += QStringLiteral("ATTACH DATABASE '%1' AS %2;\n")
-                     .arg(QDir(pastaBase).filePath(esquema + QStringLiteral(".db")), esquema);
-    return texto;
-}
-
-struct TempoShell {
-    double segundos = -1;
-    double segundosCpu = -1;
-};
-
-TempoShell executaShell(const QString &pastaBase, const QString &roteiro) {
-    QProcess shell;
-    shell.setProgram(QStringLiteral("sqlite3"));
-    shell.setArguments({QStringLiteral("-batch"), QDir(pastaBase).filePath(QStringLiteral("ZERIX_BASE.db"))});
-    shell.setStandardInputFile(roteiro);
-    const double cpuAntes = segundosCpu(RUSAGE_CHILDREN);
-    QElapsedTimer relogio;
-    relogio.start();
-    shell.start();
-    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 falhou: %s\n", shell.readAllStandardError().constData());
-        return {};
-    }
-    return {relogio.nsecsElapsed() / 1e9, segundosCpu(RUSAGE_CHILDREN) - cpuAntes};
-}
-
-int contaIntegrados(const QString &pastaBase) {
-    auto base = BaseHost::abre(EnderecoBase{pastaBase, {}});
+int contaIntegrados(const EnderecoBase& endereco) {
+    auto base = BaseHost::abre(endereco);
     Consulta consulta(
         base->banco(),
         QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'"));
@@ -325,108 +228,136 @@ int contaIntegrados(const QString &pastaBase) {
     return consulta.proxima() ? consulta.valor(0).toInt() : -1;
 }
 
-const char *textoResultado(ResultadoGeracao resultado) {
+const char* textoResultado(ResultadoGeracao resultado) {
     return resultado == ResultadoGeracao::Gerada ? "gerada" : "NÃO GERADA";
 }
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     garantePastaExecucao();
     QApplication aplicacao(argc, argv);
+    QStringList argumentos = QCoreApplication::arguments().mid(1);
+    const bench::OpcoesComuns comuns = bench::leOpcoesComuns(argumentos);
     Tamanho tamanho;
+    tamanho.pedidos *= comuns.fator;
+    tamanho.clientes *= comuns.fator;
     bool manter = false;
-    const QStringList argumentos = QCoreApplication::arguments();
-    for (int i = 1; i < argumentos.size(); ++i) {
+    for (int i = 0; i < argumentos.size(); ++i) {
         if (argumentos[i] == QLatin1String("--pedidos") && i + 1 < argumentos.size())
-            tamanho.pedidos = argumentos[++i].toInt();
+            tamanho.pedidos = bench::inteiroPositivo(argumentos[++i]);
         else if (argumentos[i] == QLatin1String("--itens") && i + 1 < argumentos.size())
-            tamanho.itensPorPedido = argumentos[++i].toInt();
+            tamanho.itensPorPedido = bench::inteiroPositivo(argumentos[++i]);
         else if (argumentos[i] == QLatin1String("--clientes") && i + 1 < argumentos.size())
-            tamanho.clientes = argumentos[++i].toInt();
+            tamanho.clientes = bench::inteiroPositivo(argumentos[++i]);
         else if (argumentos[i] == QLatin1String("--manter"))
             manter = true;
         else {
-            std::fprintf(stderr, "Uso: bench_remessa [--pedidos N] [--itens I] [--clientes C] [--manter]\n");
+            std::fprintf(
+                stderr,
+                "Uso: bench_remessa [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I] "
+                "[--clientes C] [--manter]\n");
             return 2;
         }
     }
     QTemporaryDir pasta;
     pasta.setAutoRemove(!manter);
-    const QString extensao =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/libzerix_rotinas_sqlite.so");
     const QDate hoje = QDate::currentDate();
+    const QString exportacao = pasta.filePath(QStringLiteral("exportacao"));
+    // Every run starts from a base of its own as it was before any remessa: on SQLite a copy of
+    // one folder, on PostgreSQL a database created and filled again.
     const QString base0 = pasta.filePath(QStringLiteral("base0"));
-    {
+    if (!comuns.postgres) {
         auto base = BaseHost::cria(EnderecoBase{base0, {}});
-        criaFixture(base->banco(), tamanho, pasta.filePath(QStringLiteral("exportacao")), hoje);
+        criaFixture(base->banco(), tamanho, exportacao, hoje);
     }
-    const QString baseMedida = pasta.filePath(QStringLiteral("medida"));
-    const QString baseCaptura = pasta.filePath(QStringLiteral("captura"));
-    const QString baseShell = pasta.filePath(QStringLiteral("shell"));
-    const QString baseVazia = pasta.filePath(QStringLiteral("vazia"));
-    if (!copiaPasta(base0, baseMedida) || !copiaPasta(base0, baseCaptura) || !copiaPasta(base0, baseShell) ||
-        !copiaPasta(base0, baseVazia)) {
-        std::fprintf(stderr, "não foi possível copiar a base\n");
-        return 1;
-    }
+    std::vector<std::unique_ptr<bench::BancoPostgresBench>> bancos;
+    int copias = 0;
+    const auto copiaNova = [&]() -> EnderecoBase {
+        if (comuns.postgres) {
+            bancos.push_back(std::make_unique<bench::BancoPostgresBench>(
+                comuns.conexaoPostgres, qPrintable(QStringLiteral("zerix_bench_remessa_%1").arg(++copias))));
+            auto base = BaseHost::cria(bancos.back()->endereco());
+            criaFixture(base->banco(), tamanho, exportacao, hoje);
+            return bancos.back()->endereco();
+        }
+        const QString destino = pasta.filePath(QStringLiteral("copia%1").arg(++copias));
+        if (!copiaPasta(base0, destino)) {
+            std::fprintf(stderr, "não foi possível copiar a base\n");
+            std::exit(1);
+        }
+        return EnderecoBase{destino, {}};
+    };
+    // The shell on a base: its start alone (empty script) and with the statements.
+    const auto tempoShell = [&](const EnderecoBase& vazia, const EnderecoBase& cheia,
+                                const QByteArray& comandos, int vez) {
+        const QString vazio = pasta.filePath(QStringLiteral("vazio%1.sql").arg(vez));
+        const QString cheio = pasta.filePath(QStringLiteral("cheio%1.sql").arg(vez));
+        if (comuns.postgres) {
+            if (!bench::gravaArquivo(vazio, {}) || !bench::gravaArquivo(cheio, comandos))
+                std::exit(1);
+            return bench::menos(bench::executaPsql(cheia.conexaoPostgres, cheio),
+                                bench::executaPsql(vazia.conexaoPostgres, vazio));
+        }
+        if (!bench::gravaArquivo(vazio, bench::preambuloSqlite(vazia.pastaSqlite).toUtf8()) ||
+            !bench::gravaArquivo(cheio, bench::preambuloSqlite(cheia.pastaSqlite).toUtf8() + comandos))
+            std::exit(1);
+        return bench::menos(bench::executaSqlite3(cheia.pastaSqlite, cheio),
+                            bench::executaSqlite3(vazia.pastaSqlite, vazio));
+    };
 
-    const Medida medida = geraNoConsole(baseMedida, hoje, nullptr);
-
-    const QString roteiroShell = pasta.filePath(QStringLiteral("remessa.sql"));
-    QFile roteiro(roteiroShell);
+    // The statements of one run, captured on its own copy; the shell replays them on fresh copies.
+    const EnderecoBase baseCaptura = copiaNova();
+    const QString corpo = pasta.filePath(QStringLiteral("corpo.sql"));
+    QFile roteiro(corpo);
     if (!roteiro.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "não foi possível criar %s\n", qPrintable(roteiroShell));
+        std::fprintf(stderr, "não foi possível criar %s\n", qPrintable(corpo));
         return 1;
     }
-    roteiro.write(preambuloShell(baseShell, extensao).toUtf8());
     const Medida captura = geraNoConsole(baseCaptura, hoje, &roteiro);
     roteiro.close();
-    const QString roteiroVazio = pasta.filePath(QStringLiteral("vazio.sql"));
-    QFile vazio(roteiroVazio);
-    if (!vazio.open(QIODevice::WriteOnly))
-        return 1;
-    vazio.write(preambuloShell(baseVazia, extensao).toUtf8());
-    vazio.close();
+    QFile lido(corpo);
+    const QByteArray comandos = lido.open(QIODevice::ReadOnly) ? lido.readAll() : QByteArray();
 
-    const TempoShell partidaShell = executaShell(baseVazia, roteiroVazio);
-    const TempoShell sqlShell = executaShell(baseShell, roteiroShell);
-    const int gravadosConsole = contaIntegrados(baseMedida);
-    const int gravadosShell = contaIntegrados(baseShell);
-    const double sqlPuro = sqlShell.segundos - partidaShell.segundos;
-    const double sqlPuroCpu = sqlShell.segundosCpu - partidaShell.segundosCpu;
+    QList<bench::Tempo> console;
+    QList<bench::Tempo> shell;
+    Medida medida;
+    double picoMiB = 0;
+    int gravadosConsole = 0;
+    int gravadosShell = 0;
+    for (int vez = 0; vez < comuns.vezes; ++vez) {
+        const EnderecoBase baseMedida = copiaNova();
+        medida = geraNoConsole(baseMedida, hoje, nullptr);
+        console.append(medida.tempo);
+        picoMiB = std::max(picoMiB, medida.picoMiB);
+        gravadosConsole = contaIntegrados(baseMedida);
 
-    QTextStream saida(stdout);
-    saida << QStringLiteral("Remessa PathFind (layout 3): %1 pedidos marcados, %2 itens, %3 clientes\n")
-                 .arg(medida.marcados)
-                 .arg(tamanho.pedidos * tamanho.itensPorPedido)
-                 .arg(tamanho.clientes);
-    saida << QStringLiteral(
-                 "  geração no console (painel de progresso incluído): %1 s de relógio, %2 s de CPU (%3)\n")
-                 .arg(medida.segundos, 0, 'f', 3)
-                 .arg(medida.segundosCpu, 0, 'f', 3)
-                 .arg(QString::fromUtf8(textoResultado(medida.resultado)));
-    saida << QStringLiteral(
-                 "  mesmos comandos SQL no shell sqlite3:              %1 s de relógio, %2 s de CPU "
-                 "(partida do shell descontada: %3 s)\n")
-                 .arg(sqlPuro, 0, 'f', 3)
-                 .arg(sqlPuroCpu, 0, 'f', 3)
-                 .arg(partidaShell.segundos, 0, 'f', 3);
-    saida << QStringLiteral("  razão geração / SQL puro:                          %1x no relógio, %2x na CPU "
-                            "(meta: até 2x)\n")
-                 .arg(sqlPuro > 0 ? medida.segundos / sqlPuro : 0.0, 0, 'f', 2)
-                 .arg(sqlPuroCpu > 0 ? medida.segundosCpu / sqlPuroCpu : 0.0, 0, 'f', 2);
-    saida << QStringLiteral("  memória: %1 MiB antes de gerar, pico de %2 MiB durante a geração\n")
-                 .arg(medida.memoriaAntesKiB / 1024.0, 0, 'f', 1)
-                 .arg(medida.picoKiB / 1024.0, 0, 'f', 1);
-    saida << QStringLiteral("  pedidos registrados: console %1, shell %2; execução capturada: %3\n")
-                 .arg(gravadosConsole)
-                 .arg(gravadosShell)
-                 .arg(QString::fromUtf8(textoResultado(captura.resultado)));
+        const EnderecoBase baseVazia = copiaNova();
+        const EnderecoBase baseShell = copiaNova();
+        shell.append(tempoShell(baseVazia, baseShell, comandos, vez));
+        gravadosShell = contaIntegrados(baseShell);
+        bancos.clear(); // the databases of this run are no longer needed
+    }
+    const bench::Tempo acao = bench::minimo(console);
+    const bench::Tempo sql = bench::minimo(shell);
+
+    std::printf(
+        "bench_remessa: %s, fator %d, PathFind (layout 3), %d pedidos marcados, %d itens, %d clientes "
+        "(mínimo de %d execuções)\n",
+        comuns.postgres ? "PostgreSQL" : "SQLite", comuns.fator, medida.marcados,
+        tamanho.pedidos * tamanho.itensPorPedido, tamanho.clientes, comuns.vezes);
+    bench::imprimeLinha("geração no console (painel de progresso incluído):", acao);
+    bench::imprimeLinha(comuns.postgres ? "mesmos comandos no psql (conexão descontada):"
+                                        : "mesmos comandos no shell sqlite3 (partida descontada):",
+                        sql);
+    bench::imprimeRazao("razão geração / SQL puro:", acao, sql);
+    std::printf("  memória: %.1f MiB antes de gerar, pico de %.1f MiB durante a geração\n",
+                medida.memoriaAntesMiB, picoMiB);
+    std::printf("  pedidos registrados: console %d, shell %d; execução capturada: %s; %s\n", gravadosConsole,
+                gravadosShell, textoResultado(captura.resultado), textoResultado(medida.resultado));
     if (manter)
-        saida << QStringLiteral("  arquivos mantidos em %1\n").arg(pasta.path());
-    saida.flush();
+        std::printf("  arquivos mantidos em %s\n", qPrintable(pasta.path()));
     return medida.resultado == ResultadoGeracao::Gerada && gravadosShell == gravadosConsole ? 0 : 1;
 }
