@@ -4,9 +4,9 @@
 #include "monitoring/RotasRavex.h"
 #include "monitoring/ValidacaoViagem.h"
 #include "monitoring/VeiculosRavex.h"
+#include "monitoring/ViagemFaturadaRavex.h"
 #include "monitoring/ViagemPathFind.h"
 #include "monitoring/ViagemTrafegus.h"
-#include "monitoring/ViagemFaturadaRavex.h"
 
 namespace zerix::monitoramento {
 
@@ -14,8 +14,8 @@ namespace {
 const QString kRecursoLogin = QStringLiteral("Authenticate");
 }
 
-MonitoramentoViagens::MonitoramentoViagens(BancoDados banco, TransporteHttp &http, MemoMonitoramento &memo,
-                                           Interacao &interacao)
+MonitoramentoViagens::MonitoramentoViagens(BancoDados banco, TransporteHttp& http, MemoMonitoramento& memo,
+                                           Interacao& interacao)
     : conversa_(std::move(banco), http, memo), interacao_(interacao) {}
 
 void MonitoramentoViagens::FormShow() {
@@ -38,16 +38,16 @@ void MonitoramentoViagens::CarregaDadosRomaneio(int codigoEmpresa, double sequen
 QString MonitoramentoViagens::textoTransportador() const {
     if (!romaneio.existe)
         return {};
-    const qint64 codigo =
-        conversa_.layoutIntegracao == kLayoutPathFind ? romaneio.codigoMotorista : romaneio.idEntidadeMotorista;
+    const qint64 codigo = conversa_.layoutIntegracao == kLayoutPathFind ? romaneio.codigoMotorista
+                                                                        : romaneio.idEntidadeMotorista;
     return codigo == 0 ? romaneio.nome : QString::number(codigo) + QStringLiteral(" - ") + romaneio.nome;
 }
 
-bool MonitoramentoViagens::executaAcao(const QString &acao, const std::function<void()> &dispatcher) {
+bool MonitoramentoViagens::executaAcao(const QString& acao, const std::function<void()>& dispatcher) {
     if (acao == kAcaoCancela && !interacao_.pergunta(kPerguntaCancelamento))
         return false;
     conversa_.actionButton = acao;
-    ChamadaPendente &pendente = conversa_.pendente;
+    ChamadaPendente& pendente = conversa_.pendente;
     pendente.vRecurso.clear();
     pendente.vJsonEnvio.clear();
     pendente.vJsonRetorno.clear();
@@ -57,7 +57,7 @@ bool MonitoramentoViagens::executaAcao(const QString &acao, const std::function<
         dispatcher();
         // A refused login ends the action without the abort; it still failed.
         return !conversa_.vErro && acaoConcluida_;
-    } catch (const std::exception &erro) {
+    } catch (const std::exception& erro) {
         pendente.vJsonRetorno = mensagemDe(erro);
     }
     conversa_.exibirLog(pendente.vJsonRetorno, CorLog::Preto);
@@ -71,11 +71,11 @@ bool MonitoramentoViagens::executaAcao(const QString &acao, const std::function<
     return false;
 }
 
-bool MonitoramentoViagens::ValidaParametrizacao(const QString &layout, qint64) {
+bool MonitoramentoViagens::ValidaParametrizacao(const QString& layout, qint64) {
     return ValidaParametrizacaoViagem(conversa_, layout);
 }
 
-bool MonitoramentoViagens::prepara(const QString &layout, qint64 idApi) {
+bool MonitoramentoViagens::prepara(const QString& layout, qint64 idApi) {
     conversa_.layoutIntegracao = layout;
     // Authentication runs after a failed check too: it ends the action with the silent abort,
     // whose handler writes the check's failure row.
@@ -83,7 +83,8 @@ bool MonitoramentoViagens::prepara(const QString &layout, qint64 idApi) {
     return conversa_.Autenticacao(idApi, kRecursoLogin) && valido;
 }
 
-bool MonitoramentoViagens::viagemTrafegusOuPathFind(const QString &acao, const QString &layout, qint64 idApi) {
+bool MonitoramentoViagens::viagemTrafegusOuPathFind(const QString& acao, const QString& layout,
+                                                    qint64 idApi) {
     if (layout == kLayoutTrafegus) {
         ViagemTrafegus trafegus(conversa_, vViagemFaturada);
         acaoConcluida_ = acao == kAcaoEnvia     ? trafegus.Envia(idApi)
@@ -104,7 +105,7 @@ bool MonitoramentoViagens::viagemTrafegusOuPathFind(const QString &acao, const Q
     return false;
 }
 
-void MonitoramentoViagens::OperacaoEnvia(const QString &layout, qint64 idApi) {
+void MonitoramentoViagens::OperacaoEnvia(const QString& layout, qint64 idApi) {
     vViagemFaturada = false;
     conversa_.vErro = false;
     if (!prepara(layout, idApi))
@@ -115,7 +116,7 @@ void MonitoramentoViagens::OperacaoEnvia(const QString &layout, qint64 idApi) {
         EnviaRavex(idApi);
 }
 
-void MonitoramentoViagens::OperacaoResolve(const QString &layout, qint64 idApi) {
+void MonitoramentoViagens::OperacaoResolve(const QString& layout, qint64 idApi) {
     if (!prepara(layout, idApi))
         return;
     if (viagemTrafegusOuPathFind(kAcaoResolve, layout, idApi))
@@ -123,7 +124,7 @@ void MonitoramentoViagens::OperacaoResolve(const QString &layout, qint64 idApi) 
     // An invoiced trip (Ravex) has nothing to resolve.
 }
 
-void MonitoramentoViagens::OperacaoCancela(const QString &layout, qint64 idApi) {
+void MonitoramentoViagens::OperacaoCancela(const QString& layout, qint64 idApi) {
     if (!prepara(layout, idApi))
         return;
     if (viagemTrafegusOuPathFind(kAcaoCancela, layout, idApi))
@@ -142,7 +143,7 @@ void MonitoramentoViagens::CancelaRavex(qint64 idApi) {
     ViagemFaturadaRavex(conversa_).OperacaoCancela(idApi);
 }
 
-void MonitoramentoViagens::OperacaoEnviaCarga(const QString &layout, qint64 idApi) {
+void MonitoramentoViagens::OperacaoEnviaCarga(const QString& layout, qint64 idApi) {
     if (!prepara(layout, idApi))
         return;
     if (!veiculoAtual)
@@ -150,17 +151,17 @@ void MonitoramentoViagens::OperacaoEnviaCarga(const QString &layout, qint64 idAp
     VeiculosRavex(conversa_).OperacaoEnviaCarga(idApi, veiculoAtual());
 }
 
-void MonitoramentoViagens::OperacaoEnviaPedido(const QString &layout, qint64 idApi) {
+void MonitoramentoViagens::OperacaoEnviaPedido(const QString& layout, qint64 idApi) {
     if (prepara(layout, idApi))
         PedidosRavex(conversa_).OperacaoEnviaPedido(idApi);
 }
 
-void MonitoramentoViagens::OperacaoRoteirizadorRetorno(const QString &layout, qint64 idApi) {
+void MonitoramentoViagens::OperacaoRoteirizadorRetorno(const QString& layout, qint64 idApi) {
     if (prepara(layout, idApi))
         RotasRavex(conversa_).obterRotas(idApi, QStringLiteral("obterRotas"));
 }
 
-void MonitoramentoViagens::OperacaoRoteirizadorCancelaRotas(const QString &layout, qint64 idApi) {
+void MonitoramentoViagens::OperacaoRoteirizadorCancelaRotas(const QString& layout, qint64 idApi) {
     if (prepara(layout, idApi))
         conversa_.exibirLog(kCancelaRotaIndisponivel, CorLog::Destaque);
 }
