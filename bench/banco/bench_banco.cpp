@@ -8,6 +8,7 @@
 // create a database (libpq connection text of a role with CREATEDB); the bench creates its own
 // database there, with the host's schema, and drops it at the end. It never touches a real base.
 
+#include "bench/comum/BasesBench.h"
 #include "host/BaseHost.h"
 #include "platform/Erro.h"
 #include "plugin/U_Rotinas.h"
@@ -50,46 +51,6 @@ Opcoes leOpcoes(const QStringList& argumentos) {
     }
     return opcoes;
 }
-
-// Runs one statement on the server's administrative database (CREATE/DROP DATABASE).
-void executaNoServidor(const QString& conexao, const QString& sql) {
-    const QString nome = QStringLiteral("zerix_bench_admin");
-    abreConexaoPostgres(conexao, nome);
-    QString erro;
-    {
-        QSqlDatabase db = QSqlDatabase::database(nome, false);
-        QSqlQuery consulta(db);
-        if (!consulta.exec(sql))
-            erro = consulta.lastError().text();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
-    if (!erro.isEmpty())
-        throw Erro(erro);
-}
-
-// The bench's own database on the server, dropped however the run ends.
-class BancoDoBench {
-public:
-    explicit BancoDoBench(QString servidor)
-        : servidor_(std::move(servidor)), nome_(QStringLiteral("zerix_bench_%1").arg(QCoreApplication::applicationPid())) {
-        executaNoServidor(servidor_, QStringLiteral("CREATE DATABASE %1").arg(nome_));
-    }
-    ~BancoDoBench() {
-        try {
-            executaNoServidor(servidor_, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome_));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "Não foi possível remover o banco %s: %s\n", qPrintable(nome_), e.what());
-        }
-    }
-    BancoDoBench(const BancoDoBench&) = delete;
-    BancoDoBench& operator=(const BancoDoBench&) = delete;
-    EnderecoBase endereco() const { return EnderecoBase{{}, servidor_}.comBancoPostgres(nome_); }
-
-private:
-    QString servidor_;
-    QString nome_;
-};
 
 void imprimeLinha(const QString& banco, const char* rotina, int vezes, qint64 nanossegundos) {
     std::printf("%-11s %-46s %7d %11.1f %12.1f\n", qPrintable(banco), rotina, vezes, nanossegundos / 1e6,
@@ -140,7 +101,7 @@ int main(int argc, char* argv[]) {
         QTemporaryDir pasta;
         medeRotinas(EnderecoBase{pasta.filePath(QStringLiteral("base")), {}}, opcoes.vezes);
         if (!opcoes.conexaoPostgres.isEmpty()) {
-            BancoDoBench bancoDoBench(opcoes.conexaoPostgres);
+            bench::BancoPostgresBench bancoDoBench(opcoes.conexaoPostgres, "zerix_bench");
             medeRotinas(bancoDoBench.endereco(), opcoes.vezes);
         }
     } catch (const std::exception& e) {
