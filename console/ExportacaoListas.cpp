@@ -95,9 +95,8 @@ QString exportaTexto(const DestinoExportacao &destino, TipoListaRemessa tipo,
     int posicao = 0;
     EventosEspacados eventos(destino.interacao); // a few repaints a second, not one per record
     for (const auto &entrada : lista) {
-        destino.progresso.avanca(posicao++, rotulo);
+        eventos.avanca(destino.progresso, posicao++, rotulo);
         arquivo.escreveLinha(LinhaArquivoRoteirizador(entrada.registro));
-        eventos.processa();
     }
     arquivo.conclui();
     return nome;
@@ -196,9 +195,8 @@ void gravaPlanilha(const QString &caminho, TipoListaRemessa tipo, const auto &li
             escritor->novaAba(NomeAbaRastreador(tipo), larguras);
             escritor->escreveLinha(titulos);
         }
-        destino.progresso.avanca(posicao++, rotulo);
+        eventos.avanca(destino.progresso, posicao++, rotulo);
         escritor->escreveLinha(celulas(entrada.registro));
-        eventos.processa();
     }
     escritor->conclui();
 }

@@ -22,11 +22,10 @@
 #include "console/RegistrosRemessa.h"
 #include "monitoring/SessaoMonitoramento.h"
 #include "platform/banco/BancoDados.h"
+#include "platform/banco/Registro.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
-
 #include <QStringList>
 
 #include <functional>
@@ -36,8 +35,8 @@ class Interacao;
 class Progresso;
 
 // One row of an order list: its columns by name in upper case (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE,
-// TOTAL_PESO …), values as the list holds them.
-using LinhaPedido = QVariantMap;
+// TOTAL_PESO …), values as the list holds them; the rows of one selection share the names.
+using LinhaPedido = Registro;
 
 // The ticked orders of one of the console's lists.
 struct SelecaoLista {

@@ -15,15 +15,25 @@ const QString kCampoPedido = QStringLiteral("SEQUENCIAL_PEDIDO");
 const QString kColunaPasta = QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP");
 const QString kLegendaEnviar = QStringLiteral("Enviar");
 
-LinhaPedido linhaDoRegistro(const ModeloGrade &modelo, int registro) {
-    LinhaPedido linha;
-    const QList<ColunaGrade> &colunas = modelo.colunas();
-    for (int coluna = 0; coluna < colunas.size(); ++coluna)
-        linha.insert(colunas[coluna].campo.toUpper(), modelo.valor(registro, coluna));
-    return linha;
+// The grid's columns as the rows of a selection share them, upper-case as the records read them.
+std::shared_ptr<ColunasRegistro> colunasDaGrade(const ModeloGrade& modelo) {
+    auto nomes = std::make_shared<ColunasRegistro>();
+    for (const ColunaGrade& coluna : modelo.colunas())
+        nomes->garante(coluna.campo.toUpper());
+    return nomes;
 }
 
-AbaPedidos abaDe(const std::optional<ListaPedidos> &lista) {
+LinhaPedido linhaDoRegistro(const ModeloGrade& modelo, int registro,
+                            const std::shared_ptr<ColunasRegistro>& nomes) {
+    const qsizetype quantidade = modelo.colunas().size();
+    QList<QVariant> valores;
+    valores.reserve(quantidade);
+    for (int coluna = 0; coluna < quantidade; ++coluna)
+        valores.append(modelo.valor(registro, coluna));
+    return LinhaPedido(nomes, std::move(valores));
+}
+
+AbaPedidos abaDe(const std::optional<ListaPedidos>& lista) {
     if (!lista)
         return AbaPedidos::Roteirizados;
     switch (*lista) {
@@ -39,11 +49,11 @@ AbaPedidos abaDe(const std::optional<ListaPedidos> &lista) {
 
 // The SEFAZ check over the console's pending grid: the dialog lives for this one check and is
 // disposed of on every path; the selection is then read again from the grid it unticked.
-void verificaClientesSefaz(TF_IntegracaoPedidosRoteirizacao &console,
-                           const AoConsultarSefaz &aoConsultarSefaz, SelecaoLista &pendentes) {
+void verificaClientesSefaz(TF_IntegracaoPedidosRoteirizacao& console,
+                           const AoConsultarSefaz& aoConsultarSefaz, SelecaoLista& pendentes) {
     if (!pendentes.aberta)
         return;
-    GradeDados &grade = *console.grade(ListaPedidos::Pendentes);
+    GradeDados& grade = *console.grade(ListaPedidos::Pendentes);
     PendentesNaGrade lista(grade);
     {
         TF_ConsultaClienteSefazMultiSelecao dialogo(&console, console.modulo().Database1,
@@ -62,7 +72,7 @@ int PendentesNaGrade::quantidade() const {
     return grade_.quantidadeRegistros();
 }
 
-QVariant PendentesNaGrade::valor(int linha, const QString &coluna) const {
+QVariant PendentesNaGrade::valor(int linha, const QString& coluna) const {
     return grade_.valor(linha, coluna);
 }
 
@@ -78,12 +88,12 @@ void PendentesNaGrade::retomaAtualizacao() {
     grade_.terminaAtualizacao();
 }
 
-SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
+SelecaoLista SelecaoDaGrade(GradeDados& grade, bool aberta) {
     SelecaoLista selecao;
     selecao.aberta = aberta;
     if (!aberta)
         return selecao;
-    const ModeloGrade &modelo = grade.modelo();
+    const ModeloGrade& modelo = grade.modelo();
     const int selecionado = modelo.indiceObrigatorio(kCampoSelecionado);
     const int pedido = modelo.indiceObrigatorio(kCampoPedido);
     for (int registro = 0; registro < modelo.quantidadeRegistros(); ++registro)
@@ -91,9 +101,10 @@ SelecaoLista SelecaoDaGrade(GradeDados &grade, bool aberta) {
             selecao.pedidosMarcados.append(qRound(modelo.valor(registro, pedido).toDouble()));
     selecao.resumo = textoResumoMarcados(resumoMarcados(grade));
     grade.expandeGrupos();
+    const auto nomes = colunasDaGrade(modelo);
     for (const int registro : grade.linhasExibidas())
         if (modelo.valor(registro, selecionado).toInt() == 1)
-            selecao.linhasMostradas.append(linhaDoRegistro(modelo, registro));
+            selecao.linhasMostradas.append(linhaDoRegistro(modelo, registro, nomes));
     return selecao;
 }
 
@@ -113,7 +124,7 @@ ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao& console,
     if (dados.aba == AbaPedidos::Enviados)
         dados.enviados = SelecaoDaGrade(*console.grade(ListaPedidos::Enviados),
                                         console.listaAberta(ListaPedidos::Enviados));
-    dados.verificaClientesSefaz = [&console, aoConsultarSefaz](SelecaoLista &pendentes) {
+    dados.verificaClientesSefaz = [&console, aoConsultarSefaz](SelecaoLista& pendentes) {
         verificaClientesSefaz(console, aoConsultarSefaz, pendentes);
     };
     GeracaoRemessa geracao(std::move(dados), console.interacao(), console,

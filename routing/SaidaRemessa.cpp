@@ -12,29 +12,6 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
-int ColunasRegistro::garante(const QString& nome) {
-    const auto existente = indices_.constFind(nome);
-    if (existente != indices_.constEnd())
-        return *existente;
-    const int indice = static_cast<int>(indices_.size());
-    indices_.insert(nome, indice);
-    return indice;
-}
-
-QVariant Registro::value(const QString& coluna) const {
-    const int indice = colunas_ ? colunas_->indice(coluna) : -1;
-    return indice >= 0 && indice < valores_.size() ? valores_.at(indice) : QVariant();
-}
-
-void Registro::insert(const QString& coluna, const QVariant& valor) {
-    if (!colunas_)
-        colunas_ = std::make_shared<ColunasRegistro>();
-    const int indice = colunas_->garante(coluna);
-    if (indice >= valores_.size())
-        valores_.resize(indice + 1);
-    valores_[indice] = valor;
-}
-
 QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
                             std::initializer_list<std::pair<QString, QVariant>> parametros) {
     Consulta consulta(banco, sql);
@@ -145,14 +122,6 @@ AndamentoArquivo::AndamentoArquivo(Progresso& progresso, Interacao& interacao, i
     progresso_.avanca(0, texto_);
 }
 
-void AndamentoArquivo::antesDoRegistro(int escritos) {
-    progresso_.avanca(escritos, texto_);
-}
-
-void AndamentoArquivo::depoisDoRegistro() {
-    eventos_.processa();
-}
-
 void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
                       const QList<Registro>& registros, const QString& acao,
                       const std::function<QString(const Registro&)>& linha) {
@@ -161,7 +130,6 @@ void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Intera
     for (int i = 0; i < registros.size(); ++i) {
         andamento.antesDoRegistro(i);
         arquivo.escreveLinha(linha(registros[i]));
-        andamento.depoisDoRegistro();
     }
 }
 

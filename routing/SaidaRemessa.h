@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/banco/Registro.h"
 #include "platform/interacao/Interacao.h"
 #include "routing/EscritoresRemessa.h"
 
@@ -25,40 +26,6 @@ inline const QString veiculo = QStringLiteral("Gravando veículo");
 // What every routing file writer shares: reading its source query, naming and writing the file,
 // moving the progress panel and reporting a failure.
 
-// The column names of a query's rows, shared by every row it read: a row holds only its values.
-class ColunasRegistro {
-public:
-    int indice(const QString& nome) const { return indices_.value(nome, -1); }
-    // The column's place, added after the others when the rows did not have it yet.
-    int garante(const QString& nome);
-
-private:
-    QHash<QString, int> indices_;
-};
-
-// One row of a source query: its values in column order, found by upper-case column name. A row
-// of thousands costs its values, not a table of names per row. A column that no row has reads as
-// null, as a missing key of a hash does.
-class Registro {
-public:
-    Registro() = default;
-    Registro(std::shared_ptr<ColunasRegistro> colunas, QList<QVariant> valores)
-        : colunas_(std::move(colunas)), valores_(std::move(valores)) {}
-    // A row of its own columns, as a hash is written: {{"CODIGO", 1}, {"NOME", "…"}}.
-    Registro(std::initializer_list<std::pair<QString, QVariant>> colunas) {
-        for (const auto& [nome, valor] : colunas)
-            insert(nome, valor);
-    }
-
-    QVariant value(const QString& coluna) const;
-    // Sets a column; a new name becomes a column of every row that shares these names.
-    void insert(const QString& coluna, const QVariant& valor);
-
-private:
-    std::shared_ptr<ColunasRegistro> colunas_;
-    QList<QVariant> valores_;
-};
-
 // Runs a query with its values bound by name and reads all its rows (the progress bar needs the
 // count before the first line is written).
 QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
@@ -76,7 +43,7 @@ QString SemCaracteresDeControle(QString texto);
 
 // A value of a ";"-separated routing file: a separator of its own would add fields to the line,
 // so it becomes a blank.
-QString ValorDelimitado(const QString &valor);
+QString ValorDelimitado(const QString& valor);
 
 // A routing file: lines in Windows-1252 ("?" for characters outside it, control characters as
 // blanks), each ended by CR LF.
@@ -107,17 +74,15 @@ private:
 
 // The progress panel while a file is written: "..." and the row count, then
 // "Gerando arquivo NOME..." with the bar at the rows already written and the count of the row
-// being written ("Gravando pedido 120 de 637"). The screen repaints between rows a few times a
-// second, not after every row: a file of thousands of rows would spend its time repainting.
+// being written ("Gravando pedido 120 de 637"). The panel takes a step a few times a second, not
+// one per row: a file of thousands of rows would spend its time laying out and repainting the bar.
 class AndamentoArquivo {
 public:
     // `acao` names what a row is: "Gravando pedido".
     AndamentoArquivo(Progresso& progresso, Interacao& interacao, int total, const QString& arquivo,
                      const QString& acao);
     // Before row `escritos` (0-based) is written.
-    void antesDoRegistro(int escritos);
-    // After it was written.
-    void depoisDoRegistro();
+    void antesDoRegistro(int escritos) { eventos_.avanca(progresso_, escritos, texto_); }
 
 private:
     Progresso& progresso_;

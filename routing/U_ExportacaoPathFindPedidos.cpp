@@ -213,7 +213,6 @@ ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QS
         for (int i = 0; i < pedidos.size(); ++i) {
             andamento.antesDoRegistro(i);
             arquivo.escreveLinha(LinhaPedido(pedidos[i]));
-            andamento.depoisDoRegistro();
         }
         arquivo.conclui();
         progresso.termina();

@@ -53,7 +53,6 @@ ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados& banco, int empresa, c
             arquivoPedidos.escreveLinha(LinhaPedidoRoadnet(pedidos[i].pedido));
             for (const Registro& item : pedidos[i].itens)
                 arquivoItens.escreveLinha(LinhaItemRoadnet(item, contador++));
-            andamento.depoisDoRegistro();
         }
         arquivoPedidos.conclui();
         try {

@@ -93,10 +93,24 @@ public:
     static constexpr qint64 kIntervaloMs = 50;
 
     explicit EventosEspacados(Interacao& interacao) : interacao_(interacao) {}
-    void processa() {
+
+    // True on the first call and then once the interval has passed since the last true.
+    bool chegouAVez() {
         if (relogio_.isValid() && relogio_.elapsed() < kIntervaloMs)
-            return;
+            return false;
         relogio_.start();
+        return true;
+    }
+    void processa() {
+        if (chegouAVez())
+            interacao_.processaEventos();
+    }
+    // A step of the progress panel, shown only when its turn has come: laying out the bar's text
+    // costs more than writing a row, so the steps in between are not handed to the panel at all.
+    void avanca(Progresso& progresso, int posicao, const QString& texto) {
+        if (!chegouAVez())
+            return;
+        progresso.avanca(posicao, texto);
         interacao_.processaEventos();
     }
 

@@ -2,11 +2,13 @@
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "plugin/U_Rotinas.h"
 #include "routing/EscritoresRemessa.h"
+#include "routing/SaidaRemessa.h"
 #include "routing/U_ExportacaoPathFindClientes.h"
 #include "tests/comum/BaseTeste.h"
 #include "tests/routing_escritores/CenarioRemessa.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -307,6 +309,20 @@ TEST_P(EscritoresRemessa, FalhaNoMeioDaGravacaoNaoDeixaArquivo) {
     EXPECT_EQ(progresso_.passos.last(), QStringLiteral("termina"));
 }
 
+// The steps after the panel opened on the first row: a later row takes a step only when the panel's
+// turn has come (a few times a second), never out of order nor past the last row.
+void esperaPassosEspacados(QStringList passos, const QString& texto, int registros) {
+    int anterior = 0;
+    for (const QString& passo : passos) {
+        ASSERT_TRUE(passo.startsWith(QStringLiteral("avanca ")) && passo.endsWith(QLatin1Char(' ') + texto))
+            << passo.toStdString();
+        const int posicao = passo.section(QLatin1Char(' '), 1, 1).toInt();
+        EXPECT_GT(posicao, anterior);
+        EXPECT_LT(posicao, registros);
+        anterior = posicao;
+    }
+}
+
 TEST_P(EscritoresRemessa, PainelDeProgressoAcompanhaOsRegistros) {
     marcaPedidosRemessa(banco());
 
@@ -314,18 +330,46 @@ TEST_P(EscritoresRemessa, PainelDeProgressoAcompanhaOsRegistros) {
         GravaRemessaCliente(banco(), 1, pasta_, OrigemClientes::remessa(), progresso_, interacao_);
     const QString gerando = QStringLiteral("Gerando arquivo %1...").arg(clientes.arquivo);
     // The customer writer leaves the panel visible for the next file of the remessa.
-    EXPECT_EQ(progresso_.passos,
+    ASSERT_GE(progresso_.passos.size(), 3);
+    EXPECT_EQ(progresso_.passos.mid(0, 3),
               (QStringList{QStringLiteral("inicia 2 ..."), QStringLiteral("avanca 0 ") + gerando,
-                           QStringLiteral("avanca 0 ") + gerando, QStringLiteral("avanca 1 ") + gerando}));
+                           QStringLiteral("avanca 0 ") + gerando}));
+    esperaPassosEspacados(progresso_.passos.mid(3), gerando, 2);
 
     progresso_.passos.clear();
     const ArquivoRemessa pedidos = GravaRemessaPedido(banco(), 1, pasta_, progresso_, interacao_);
     const QString gerandoPedidos = QStringLiteral("Gerando arquivo %1...").arg(pedidos.arquivo);
-    EXPECT_EQ(progresso_.passos,
+    ASSERT_GE(progresso_.passos.size(), 4);
+    EXPECT_EQ(progresso_.passos.mid(0, 3),
               (QStringList{QStringLiteral("inicia 3 ..."), QStringLiteral("avanca 0 ") + gerandoPedidos,
-                           QStringLiteral("avanca 0 ") + gerandoPedidos,
-                           QStringLiteral("avanca 1 ") + gerandoPedidos,
-                           QStringLiteral("avanca 2 ") + gerandoPedidos, QStringLiteral("termina")}));
+                           QStringLiteral("avanca 0 ") + gerandoPedidos}));
+    EXPECT_EQ(progresso_.passos.last(), QStringLiteral("termina"));
+    esperaPassosEspacados(progresso_.passos.mid(3, progresso_.passos.size() - 4), gerandoPedidos, 3);
+}
+
+// Regression: every row of a file was handed to the progress panel, whose bar lays out its text on
+// each step; a remessa of thousands of orders spent a fifth of its time there.
+TEST(AndamentoArquivo, PassaAoPainelPoucosPassosPorSegundo) {
+    struct ContaEventos : InteracaoRoteirizada {
+        void processaEventos() override { ++vezes; }
+        int vezes = 0;
+    } interacao;
+    ProgressoGravado progresso;
+    constexpr int kRegistros = 200000;
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        AndamentoArquivo andamento(progresso, interacao, kRegistros, QStringLiteral("PED.txt"),
+                                   QStringLiteral("Gravando pedido"));
+        for (int i = 0; i < kRegistros; ++i)
+            andamento.antesDoRegistro(i);
+    }
+    // At most one step per interval that passed, plus the opening step and the first row's.
+    const qint64 limite = 2 + relogio.elapsed() / EventosEspacados::kIntervaloMs + 1;
+    EXPECT_LE(progresso.passos.size() - 1, limite); // without "inicia"
+    EXPECT_LE(interacao.vezes, limite);
+    EXPECT_GE(interacao.vezes, 1);
+    EXPECT_EQ(progresso.passos.value(2), QStringLiteral("avanca 0 Gerando arquivo PED.txt..."));
 }
 
 // Regression: files were written through a private temporary file and kept its owner-only
