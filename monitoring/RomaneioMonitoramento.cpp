@@ -3,6 +3,7 @@
 #include "monitoring/ConversaMonitoramento.h"
 #include "platform/banco/Consulta.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -104,26 +105,27 @@ const QString kSqlLocais = QStringLiteral(
     " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
     " ORDER BY P.ORDEM_CARREGAMENTO, P.SEQUENCIAL_PEDIDO");
 
-// Active CT-e covering the manifest's invoices of one customer.
+// Active CT-e covering the manifest's invoices, per customer of those invoices.
 const QString kSqlConhecimentos =
-    QStringLiteral("SELECT CT.ID_CTE, MIN(CT.NUMERO_DOCUMENTO) AS NUMERO_DOCUMENTO, "
+    QStringLiteral("SELECT N.CODIGO_CLIENTE, CT.ID_CTE, MIN(CT.NUMERO_DOCUMENTO) AS NUMERO_DOCUMENTO, "
                    "       MIN(CT.VALOR_PRESTACAO_SERVICO_TOTAL) AS VALOR_PRESTACAO_SERVICO_TOTAL "
                    "  FROM ZERIX_FIS.CTE CT "
                    "  JOIN ZERIX_FIS.CTE_VIAGEM V ON V.ID_CTE = CT.ID_CTE "
                    "  JOIN ZERIX_FIS.CTE_VIAGEM_PEDIDO VP ON VP.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM "
                    "  JOIN ZERIX_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA "
                    " WHERE CT.SITUACAO = 'A' AND N.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
-                   "   AND N.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-                   " GROUP BY CT.ID_CTE ORDER BY CT.ID_CTE");
+                   "   AND N.CODIGO_CLIENTE IS NOT NULL "
+                   " GROUP BY N.CODIGO_CLIENTE, CT.ID_CTE ORDER BY N.CODIGO_CLIENTE, CT.ID_CTE");
 
-// The manifest's invoices that one CT-e covers.
-const QString kSqlNotasConhecimento = QStringLiteral(
-    "SELECT N.NUMERO AS VNFI_NUMERO, N.SEQUENCIAL_PEDIDO AS VNFI_PEDIDO, N.VALOR_TOTAL AS VNFI_VALOR "
-    "  FROM ZERIX_FIS.CTE_VIAGEM V "
-    "  JOIN ZERIX_FIS.CTE_VIAGEM_PEDIDO VP ON VP.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM "
-    "  JOIN ZERIX_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA "
-    " WHERE V.ID_CTE = :ID_CTE AND N.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
-    " ORDER BY N.NUMERO, N.SEQUENCIAL_NOTA_SAIDA");
+// The manifest's invoices, per CT-e that covers them.
+const QString kSqlNotasConhecimento =
+    QStringLiteral("SELECT V.ID_CTE, N.NUMERO AS VNFI_NUMERO, N.SEQUENCIAL_PEDIDO AS VNFI_PEDIDO, "
+                   "N.VALOR_TOTAL AS VNFI_VALOR "
+                   "  FROM ZERIX_FIS.CTE_VIAGEM V "
+                   "  JOIN ZERIX_FIS.CTE_VIAGEM_PEDIDO VP ON VP.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM "
+                   "  JOIN ZERIX_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA "
+                   " WHERE N.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
+                   " ORDER BY V.ID_CTE, N.NUMERO, N.SEQUENCIAL_NOTA_SAIDA");
 
 const QString kSqlPontosRota =
     QStringLiteral("SELECT ROTA_MONITORAMENTO_POI, ROTA_MONITORAMENTO_ID FROM ZERIX_VEN.PEDIDO "
@@ -181,28 +183,35 @@ LocalViagem leLocal(const Consulta& q) {
     return local;
 }
 
-QList<ConhecimentoViagem> leConhecimentos(const BancoDados& banco, qint64 romaneio, qint64 cliente) {
+// The manifest's invoices per CT-e; read to the end before the CT-e statement runs.
+QHash<qint64, QList<NotaConhecimento>> leNotasConhecimentos(const BancoDados& banco, qint64 romaneio) {
+    QHash<qint64, QList<NotaConhecimento>> porConhecimento;
+    Consulta notas(banco, kSqlNotasConhecimento);
+    notas.vincula(QStringLiteral(":SEQUENCIAL_ROMANEIO"), romaneio).executa();
+    while (notas.proxima())
+        porConhecimento[notas.valor(QStringLiteral("ID_CTE")).toLongLong()].append(
+            {textoId(notas.valor(QStringLiteral("VNFI_NUMERO"))),
+             textoId(notas.valor(QStringLiteral("VNFI_PEDIDO"))),
+             notas.numero(QStringLiteral("VNFI_VALOR"))});
+    return porConhecimento;
+}
+
+// The CT-e of every customer of the manifest with their invoices, in two statements for the whole
+// manifest: a pair per stop would read the manifest's invoices again for every stop.
+using ConhecimentosPorCliente = QHash<qint64, QList<ConhecimentoViagem>>;
+
+ConhecimentosPorCliente leConhecimentos(const BancoDados& banco, qint64 romaneio) {
+    const QHash<qint64, QList<NotaConhecimento>> notas = leNotasConhecimentos(banco, romaneio);
+    ConhecimentosPorCliente porCliente;
     Consulta q(banco, kSqlConhecimentos);
-    q.vincula(QStringLiteral(":SEQUENCIAL_ROMANEIO"), romaneio)
-        .vincula(QStringLiteral(":CODIGO_CLIENTE"), cliente)
-        .executa();
-    QList<ConhecimentoViagem> lista;
-    while (q.proxima())
-        lista.append({q.valor(QStringLiteral("ID_CTE")).toLongLong(),
-                      textoId(q.valor(QStringLiteral("NUMERO_DOCUMENTO"))),
-                      q.numero(QStringLiteral("VALOR_PRESTACAO_SERVICO_TOTAL")),
-                      {}});
-    for (ConhecimentoViagem& cte : lista) {
-        Consulta notas(banco, kSqlNotasConhecimento);
-        notas.vincula(QStringLiteral(":ID_CTE"), cte.idCte)
-            .vincula(QStringLiteral(":SEQUENCIAL_ROMANEIO"), romaneio)
-            .executa();
-        while (notas.proxima())
-            cte.notas.append({textoId(notas.valor(QStringLiteral("VNFI_NUMERO"))),
-                              textoId(notas.valor(QStringLiteral("VNFI_PEDIDO"))),
-                              notas.numero(QStringLiteral("VNFI_VALOR"))});
+    q.vincula(QStringLiteral(":SEQUENCIAL_ROMANEIO"), romaneio).executa();
+    while (q.proxima()) {
+        const qint64 idCte = q.valor(QStringLiteral("ID_CTE")).toLongLong();
+        porCliente[q.valor(QStringLiteral("CODIGO_CLIENTE")).toLongLong()].append(
+            {idCte, textoId(q.valor(QStringLiteral("NUMERO_DOCUMENTO"))),
+             q.numero(QStringLiteral("VALOR_PRESTACAO_SERVICO_TOTAL")), notas.value(idCte)});
     }
-    return lista;
+    return porCliente;
 }
 
 void gravaId(const BancoDados& banco, const QString& sql, qint64 id, qint64 chave) {
@@ -381,6 +390,7 @@ DadosCorpoViagem LeDadosCorpoViagem(const BancoDados& banco, int empresa, qint64
              {locais.valor(QStringLiteral("CODIGO_CLIENTE")).toLongLong(),
               locais.valor(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).toLongLong()}});
     }
+    const ConhecimentosPorCliente conhecimentos = leConhecimentos(banco, romaneio);
     QSet<QPair<qint64, qint64>> vistos;
     for (const Parada& parada : paradas) {
         if (!d.destino) {
@@ -388,15 +398,14 @@ DadosCorpoViagem LeDadosCorpoViagem(const BancoDados& banco, int empresa, qint64
             LocalViagem destino = parada.local;
             destino.endereco = trocaLetras(parada.ruaDestino);
             d.destino = destino;
-            const QList<ConhecimentoViagem> ctes =
-                leConhecimentos(banco, romaneio, parada.local.codigoCliente);
+            const QList<ConhecimentoViagem> ctes = conhecimentos.value(parada.local.codigoCliente);
             if (!ctes.isEmpty())
                 d.conhecimentoDestino = ctes.first();
         }
         if (vistos.contains(parada.chave))
             continue;
         vistos.insert(parada.chave);
-        d.conhecimentosLocais.append(leConhecimentos(banco, romaneio, parada.local.codigoCliente));
+        d.conhecimentosLocais.append(conhecimentos.value(parada.local.codigoCliente));
         d.locais.append(parada.local);
     }
     return d;

@@ -15,7 +15,9 @@ const QString kSqlParametrosEDoc =
 
 const QString kSqlCacheCadastro =
     QStringLiteral("SELECT XML FROM ZERIX.CACHE_CADASTRO WHERE CNPJ = :pCNPJ AND UF = :pUF AND DATA >= %1");
-const QString kSqlExpurgaCache = QStringLiteral("DELETE FROM ZERIX.CACHE_CADASTRO WHERE DATA <= %1");
+// The limit in a subquery: computed once, where SQLite would call the server-clock routine again
+// for every row of the cache it scans.
+const QString kSqlExpurgaCache = QStringLiteral("DELETE FROM ZERIX.CACHE_CADASTRO WHERE DATA <= (SELECT %1)");
 const QString kSqlApagaCacheDocumento =
     QStringLiteral("DELETE FROM ZERIX.CACHE_CADASTRO WHERE CNPJ = :pCNPJ AND UF = :pUF");
 const QString kSqlInsereCache =

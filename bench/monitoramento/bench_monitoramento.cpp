@@ -2,10 +2,17 @@
 // server on loopback, every reply delayed by a fixed latency. Customers, products and their
 // types are already registered, so each order costs one order request and one per item.
 //
-//   bench_monitoramento [--pedidos N] [--itens I] [--latencia MS]
+//   bench_monitoramento [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I]
+//                       [--latencia MS]
 //
 // Prints the total time, the requests made, the time spent waiting for the replies (requests x
 // latency) and the rest: what the plug-in itself adds (SQL, JSON, log rows, HTTP client).
+//
+// --fator multiplies the orders (1, 4, 16 to read the growth); every figure is the minimum of
+// --vezes runs, each on a base of its own (a SQLite folder, or with --pg a database of its own on
+// that server, ZERIX_TESTE_PG when no text is given). The send's statements are captured in one
+// more run and replayed in sqlite3 or psql on a base filled the same way: the send is compared
+// with that replay plus the network wait.
 #include "host/BaseHost.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/PedidosRavex.h"
@@ -15,36 +22,73 @@
 #include "plugin/U_Rotinas.h"
 #include "tests/comum/ServidorStub.h"
 
+#include "../comum/BasesBench.h"
+#include "../comum/Captura.h"
+#include "../comum/MedidaBench.h"
+#include "../comum/ReproducaoBench.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 using namespace zerix::monitoramento;
 
 namespace {
 
-int opcao(const QStringList &argumentos, const QString &nome, int padrao) {
-    const int i = argumentos.indexOf(nome);
-    return i >= 0 && i + 1 < argumentos.size() ? argumentos.at(i + 1).toInt() : padrao;
+struct Opcoes {
+    bench::OpcoesComuns comuns;
+    int pedidos = 200;
+    int itens = 5;
+    int latencia = 2;
+};
+
+[[noreturn]] void uso(const char* motivo) {
+    std::fprintf(stderr,
+                 "%s\nUso: bench_monitoramento [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] "
+                 "[--itens I] [--latencia MS]\n",
+                 motivo);
+    std::exit(2);
 }
 
-void sql(const BancoDados &banco, const QString &texto,
+Opcoes leOpcoes(QStringList argumentos) {
+    argumentos.removeFirst();
+    Opcoes opcoes;
+    opcoes.comuns = bench::leOpcoesComuns(argumentos);
+    opcoes.pedidos *= opcoes.comuns.fator;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        const bool temValor = i + 1 < argumentos.size();
+        if (a == QLatin1String("--pedidos") && temValor)
+            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--itens") && temValor)
+            opcoes.itens = bench::inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--latencia") && temValor)
+            opcoes.latencia = bench::inteiroPositivo(argumentos[++i]);
+        else
+            uso("Opção desconhecida.");
+    }
+    return opcoes;
+}
+
+void sql(const BancoDados& banco, const QString& texto,
          std::initializer_list<std::pair<QString, QVariant>> p = {}) {
     Consulta::executa(banco, texto, p);
 }
 
-void preparaBase(const BancoDados &banco, const QString &url, int pedidos, int itens) {
+void preparaBase(const BancoDados& banco, const QString& url, int pedidos, int itens) {
     Transacao transacao(banco);
     sql(banco,
         "INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, USUARIO, SENHA, TOKEN, URL) "
         "VALUES (1, 'RAVEX', 'bench', 'bench', 'tok', :URL)",
         {{":URL", url}});
-    const char *recursos[][2] = {{"Authenticate", "/oauth/token"},
+    const char* recursos[][2] = {{"Authenticate", "/oauth/token"},
                                  {"enviarPedido", "/api/pedido"},
                                  {"enviarItensPedido", "/api/pedido/:id_pedido/item"}};
     int id = 1;
-    for (const auto &recurso : recursos)
+    for (const auto& recurso : recursos)
         sql(banco,
             "INSERT INTO ZERIX_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
             "NOME_RECURSO, "
@@ -86,34 +130,63 @@ void preparaBase(const BancoDados &banco, const QString &url, int pedidos, int i
     transacao.confirma();
 }
 
-} // namespace
+double contagem(const BancoDados& banco, const QString& texto) {
+    Consulta consulta(banco, texto);
+    consulta.executa();
+    return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
+}
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList argumentos = app.arguments();
-    const int pedidos = opcao(argumentos, QStringLiteral("--pedidos"), 200);
-    const int itens = opcao(argumentos, QStringLiteral("--itens"), 5);
-    const int latencia = opcao(argumentos, QStringLiteral("--latencia"), 2);
+// What the send leaves in the base: integration records, Ravex ids on orders and items, log rows.
+QString resumoDaBase(const BancoDados& banco) {
+    QStringList partes;
+    for (const QString& texto :
+         {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'"),
+          QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE ID_INTEGRACAO_RAVEX IS NOT NULL"),
+          QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ITEM_PEDIDO WHERE ID_INTEGRACAO_RAVEX IS NOT NULL"),
+          QStringLiteral("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG")})
+        partes << QString::number(contagem(banco, texto));
+    return partes.join(QLatin1Char('/'));
+}
 
+// The recording stub as Ravex: orders get ids 1..N (their items' paths are known in advance),
+// items ids above.
+class RavexStub {
+public:
+    RavexStub(int pedidos, int latencia) : latencia_(latencia) {
+        stub.respondeCom("POST", "/api/pedido",
+                         [this](const RequisicaoGravada&) { return resposta(proximoPedido_++); });
+        for (int p = 1; p <= pedidos; ++p)
+            stub.respondeCom("POST", QByteArray("/api/pedido/") + QByteArray::number(p) + "/item",
+                             [this](const RequisicaoGravada&) { return resposta(proximoItem_++); });
+    }
     ServidorStub stub;
-    // Orders get Ravex ids 1..N (their items' paths are known in advance), items ids above.
-    int proximoPedido = 1;
-    int proximoItem = 1000000;
-    auto resposta = [latencia](int id) {
+
+private:
+    RespostaRoteirizada resposta(int id) const {
         RespostaRoteirizada r;
         r.corpo = QByteArray("{\"success\":true,\"data\":") + QByteArray::number(id) + "}";
-        r.atrasoMs = latencia;
+        r.atrasoMs = latencia_;
         return r;
-    };
-    stub.respondeCom("POST", "/api/pedido",
-                     [&](const RequisicaoGravada &) { return resposta(proximoPedido++); });
-    for (int p = 1; p <= pedidos; ++p)
-        stub.respondeCom("POST", QByteArray("/api/pedido/") + QByteArray::number(p) + "/item",
-                         [&](const RequisicaoGravada &) { return resposta(proximoItem++); });
+    }
+    int latencia_;
+    std::atomic<int> proximoPedido_{1};
+    std::atomic<int> proximoItem_{1000000};
+};
 
-    QTemporaryDir pasta;
-    std::unique_ptr<BaseHost> base = BaseHost::cria(EnderecoBase{pasta.path(), {}});
-    preparaBase(base->banco(), stub.url(), pedidos, itens);
+struct Execucao {
+    bench::Tempo tempo;
+    bool enviado = false;
+    qsizetype requisicoes = 0;
+    double picoMiB = 0;
+    QString resumo;
+};
+
+// One send on a base of its own, to a stub of its own; ROTEIRO, when given, receives its statements.
+Execucao enviaUmaVez(const Opcoes& opcoes, const QString& pasta, QFile* roteiro = nullptr) {
+    RavexStub ravex(opcoes.pedidos, opcoes.latencia);
+    const bench::BaseDaRodada rodada(opcoes.comuns, pasta, "zerix_bench_monitoramento");
+    const std::unique_ptr<BaseHost> base = BaseHost::cria(rodada.endereco());
+    preparaBase(base->banco(), ravex.stub.url(), opcoes.pedidos, opcoes.itens);
 
     TransporteCurl transporte;
     MemoGravado memo;
@@ -122,21 +195,86 @@ int main(int argc, char **argv) {
     tela.vCodigoEmpresa() = 1;
     tela.FormShow();
 
-    QElapsedTimer relogio;
-    relogio.start();
-    const bool enviado = tela.btnEnviaPedidosClick();
-    const double totalMs = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
-    const qsizetype requisicoes = stub.requisicoes().size();
-    const double esperaMs = static_cast<double>(requisicoes) * latencia;
+    Execucao execucao;
+    bench::zeraPicoMemoria();
+    {
+        const bench::CapturaDaAcao captura(roteiro, rodada.postgres());
+        execucao.tempo = bench::medeNestaLinha([&] { execucao.enviado = tela.btnEnviaPedidosClick(); });
+    }
+    execucao.picoMiB = bench::picoMemoriaMiB();
+    execucao.requisicoes = ravex.stub.requisicoes().size();
+    execucao.resumo = resumoDaBase(base->banco());
+    if (!execucao.enviado)
+        for (const QString& linha : memo.textos())
+            std::fprintf(stderr, "  %s\n", linha.toUtf8().constData());
+    return execucao;
+}
 
-    std::printf("bench_monitoramento: %d pedidos x %d itens, latência %d ms por requisição\n", pedidos, itens,
-                latencia);
+// The send's statements, captured in one more run, replayed on bases filled the same way.
+bench::Tempo replay(const Opcoes& opcoes, const QString& pasta) {
+    QFile roteiro(QDir(pasta).filePath(QStringLiteral("envio.sql")));
+    if (!roteiro.open(QIODevice::WriteOnly))
+        throw Erro(QStringLiteral("Não foi possível criar %1").arg(roteiro.fileName()));
+    const Execucao capturada = enviaUmaVez(opcoes, pasta, &roteiro);
+    roteiro.close();
+    if (!capturada.enviado)
+        throw Erro(QStringLiteral("O envio capturado falhou."));
+    const bench::BaseDaReproducao base{[&](const BancoDados& banco) {
+                                           preparaBase(banco, QStringLiteral("http://127.0.0.1:1"),
+                                                       opcoes.pedidos, opcoes.itens);
+                                       },
+                                       resumoDaBase, capturada.resumo};
+    return bench::reproduz(opcoes.comuns, pasta, "zerix_bench_monitoramento_shell",
+                           {bench::leArquivo(roteiro.fileName())}, base)
+        .value(0);
+}
+
+int mede(const Opcoes& opcoes) {
+    QTemporaryDir pasta;
+    QList<bench::Tempo> tempos;
+    Execucao ultima;
+    double picoMiB = 0;
+    bool enviado = true;
+    for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
+        ultima = enviaUmaVez(opcoes, pasta.path());
+        tempos.append(ultima.tempo);
+        picoMiB = std::max(picoMiB, ultima.picoMiB);
+        enviado = enviado && ultima.enviado;
+    }
+    const bench::Tempo envio = bench::minimo(tempos);
+    const bench::Tempo shell = enviado ? replay(opcoes, pasta.path()) : bench::Tempo{-1, -1};
+    const qsizetype requisicoes = ultima.requisicoes;
+    const double totalMs = envio.relogio * 1000;
+    const double esperaMs = static_cast<double>(requisicoes) * opcoes.latencia;
+
+    std::printf("bench_monitoramento: %d pedidos x %d itens, latência %d ms por requisição (%s, fator %d, "
+                "mínimo de %d execuções)\n",
+                opcoes.pedidos, opcoes.itens, opcoes.latencia,
+                opcoes.comuns.postgres ? "PostgreSQL" : "SQLite", opcoes.comuns.fator, opcoes.comuns.vezes);
     std::printf("  resultado            %s\n", enviado ? "enviado" : "FALHOU");
     std::printf("  requisições          %lld (esperado %d)\n", static_cast<long long>(requisicoes),
-                pedidos * (1 + itens));
+                opcoes.pedidos * (1 + opcoes.itens));
     std::printf("  tempo total          %.1f ms\n", totalMs);
     std::printf("  espera da rede       %.1f ms (requisições x latência)\n", esperaMs);
     std::printf("  acréscimo do envio   %.1f ms (%.2f ms por requisição)\n", totalMs - esperaMs,
                 requisicoes ? (totalMs - esperaMs) / static_cast<double>(requisicoes) : 0.0);
+    bench::imprimeLinha("envio de pedidos:", envio);
+    if (enviado)
+        bench::imprimeComparacaoComRede(envio, shell, opcoes.comuns.postgres, requisicoes, opcoes.latencia);
+    std::printf("  pico de memória residente durante o envio: %.1f MiB\n", picoMiB);
+    std::fflush(stdout);
     return enviado ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
+    try {
+        return mede(opcoes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ERRO: %s\n", qPrintable(mensagemDe(e)));
+        return 1;
+    }
 }

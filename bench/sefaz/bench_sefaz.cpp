@@ -3,8 +3,16 @@
 // gateway (the reply cache should make it one per distinct CNPJ and state within a day). A second
 // run over the same orders shows the cost with every answer cached.
 //
-//   bench_sefaz [--pedidos N] [--clientes C] [--latencia MS]
+//   bench_sefaz [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--clientes C]
+//               [--latencia MS]
+//
+// --fator multiplies the orders and the customers (1, 4, 16 to read the growth); every figure is
+// the minimum of --vezes runs, each on a base of its own (a SQLite folder, or with --pg a database
+// of its own on that server, ZERIX_TESTE_PG when no text is given). Each round's statements are
+// captured in one more run and replayed in sqlite3 or psql on a base filled the same way; the
+// round is compared with that replay plus the network wait (gateway calls x latency).
 #include "host/BaseHost.h"
+#include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
 #include "platform/http/TransporteCurl.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
@@ -12,19 +20,60 @@
 #include "registry/ConsultaClienteSefaz.h"
 #include "tests/comum/ServidorStub.h"
 
+#include "../comum/BasesBench.h"
+#include "../comum/Captura.h"
+#include "../comum/MedidaBench.h"
+#include "../comum/ReproducaoBench.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+struct Opcoes {
+    bench::OpcoesComuns comuns;
+    int pedidos = 1000;
+    int clientes = 300;
+    int latencia = 5;
+};
+
+[[noreturn]] void uso(const char* motivo) {
+    std::fprintf(stderr,
+                 "%s\nUso: bench_sefaz [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--clientes C] "
+                 "[--latencia MS]\n",
+                 motivo);
+    std::exit(2);
+}
+
+Opcoes leOpcoes(QStringList argumentos) {
+    argumentos.removeFirst();
+    Opcoes opcoes;
+    opcoes.comuns = bench::leOpcoesComuns(argumentos);
+    opcoes.pedidos *= opcoes.comuns.fator;
+    opcoes.clientes *= opcoes.comuns.fator;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        const bool temValor = i + 1 < argumentos.size();
+        if (a == QLatin1String("--pedidos") && temValor)
+            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--clientes") && temValor)
+            opcoes.clientes = bench::inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--latencia") && temValor)
+            opcoes.latencia = bench::inteiroPositivo(argumentos[++i]);
+        else
+            uso("Opção desconhecida.");
+    }
+    return opcoes;
+}
+
 class ListaMemoria : public ListaPedidosSefaz {
 public:
     int quantidade() const override { return static_cast<int>(linhas.size()); }
-    QVariant valor(int linha, const QString &coluna) const override { return linhas.at(linha).value(coluna); }
+    QVariant valor(int linha, const QString& coluna) const override { return linhas.at(linha).value(coluna); }
     void desmarca(int linha) override { linhas[linha][QStringLiteral("SELECIONADO")] = 0; }
     QList<QVariantMap> linhas;
 };
@@ -34,7 +83,7 @@ QString cnpjDoCliente(int cliente) {
 }
 
 // One in ten customers is not enabled.
-QByteArray respostaGateway(const QString &cnpj) {
+QByteArray respostaGateway(const QString& cnpj) {
     const bool inativo = cnpj.left(8).toInt() % 10 == 0;
     return QStringLiteral(
                "<retConsCad><infCons><cStat>111</cStat><xMotivo>Consulta cadastro com uma ocorrência"
@@ -45,7 +94,7 @@ QByteArray respostaGateway(const QString &cnpj) {
         .toUtf8();
 }
 
-void preparaBase(const BancoDados &banco, int porta, int pedidos) {
+void preparaBase(const BancoDados& banco, int porta, int pedidos) {
     Transacao transacao(banco);
     Consulta::executa(banco,
                       QStringLiteral("INSERT INTO ZERIX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) "
@@ -64,22 +113,36 @@ void preparaBase(const BancoDados &banco, int porta, int pedidos) {
     SetEmpresa(banco, 1);
 }
 
-int argumento(const QStringList &args, const QString &nome, int padrao) {
-    const int i = args.indexOf(nome);
-    return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : padrao;
+double contagem(const BancoDados& banco, const QString& sql) {
+    Consulta consulta(banco, sql);
+    consulta.executa();
+    return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
+}
+
+// What the check leaves in the base: blocked and enabled orders, occurrences, block history, cache.
+QString resumoDaBase(const BancoDados& banco) {
+    QStringList partes;
+    for (const QString& sql :
+         {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'B'"),
+          QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'H'"),
+          QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIN.OCORRENCIA_CLIENTE"),
+          QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIN.HISTORICO_BLOQUEIO_CLIENTE"),
+          QStringLiteral("SELECT COUNT(*) FROM ZERIX.CACHE_CADASTRO")})
+        partes << QString::number(contagem(banco, sql));
+    return partes.join(QLatin1Char('/'));
 }
 
 struct Rodada {
-    qint64 ms = 0;
+    bench::Tempo tempo;
     qsizetype chamadas = 0;
     int bloqueados = 0;
 };
 
-Rodada roda(const BancoDados &banco, TransporteHttp &transporte, ServidorStub &stub, int pedidos,
-            int clientes) {
+Rodada roda(const BancoDados& banco, TransporteHttp& transporte, ServidorStub& stub, const Opcoes& opcoes,
+            QFile* roteiro) {
     ListaMemoria lista;
-    for (int i = 1; i <= pedidos; ++i) {
-        const int cliente = 1 + (i - 1) % clientes;
+    for (int i = 1; i <= opcoes.pedidos; ++i) {
+        const int cliente = 1 + (i - 1) % opcoes.clientes;
         lista.linhas.append({{QStringLiteral("SELECIONADO"), 1},
                              {QStringLiteral("CONSULTA_SEFAZ"), 1},
                              {QStringLiteral("SEQUENCIAL_PEDIDO"), i},
@@ -93,49 +156,132 @@ Rodada roda(const BancoDados &banco, TransporteHttp &transporte, ServidorStub &s
     InteracaoRoteirizada interacao;
     ConsultaClienteSefaz consulta(banco, transporte, lista, progresso, interacao);
     stub.limpa();
-    QElapsedTimer relogio;
-    relogio.start();
-    consulta.limparResultado();
-    consulta.consultarDadosSefaz();
-    Rodada rodada{relogio.elapsed(), stub.requisicoes().size(), 0};
-    for (const ResultadoSefaz &r : consulta.memPedidos())
+    Rodada rodada;
+    {
+        const bench::CapturaDaAcao captura(roteiro, banco.dialeto().tipo() == TipoBanco::PostgreSQL);
+        rodada.tempo = bench::medeNestaLinha([&] {
+            consulta.limparResultado();
+            consulta.consultarDadosSefaz();
+        });
+    }
+    rodada.chamadas = stub.requisicoes().size();
+    for (const ResultadoSefaz& r : consulta.memPedidos())
         rodada.bloqueados += r.BLOQUEADO == kBloqueadoSim;
     return rodada;
 }
 
-} // namespace
+// Both rounds on a base of their own; ROTEIROS, when given, receive each round's statements.
+struct Execucao {
+    Rodada primeira;
+    Rodada segunda;
+    double picoMiB = 0;
+    QString resumo;
+};
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int pedidos = argumento(args, QStringLiteral("--pedidos"), 1000);
-    const int clientes = argumento(args, QStringLiteral("--clientes"), 300);
-    const int latencia = argumento(args, QStringLiteral("--latencia"), 5);
+Execucao executaUmaVez(const Opcoes& opcoes, const QString& pasta, ServidorStub& stub,
+                       TransporteHttp& transporte, QFile* roteiroPrimeira = nullptr,
+                       QFile* roteiroSegunda = nullptr) {
+    const bench::BaseDaRodada rodada(opcoes.comuns, pasta, "zerix_bench_sefaz");
+    const std::unique_ptr<BaseHost> base = BaseHost::cria(rodada.endereco());
+    preparaBase(base->banco(), stub.porta(), opcoes.pedidos);
+    Execucao execucao;
+    bench::zeraPicoMemoria();
+    execucao.primeira = roda(base->banco(), transporte, stub, opcoes, roteiroPrimeira);
+    execucao.segunda = roda(base->banco(), transporte, stub, opcoes, roteiroSegunda);
+    execucao.picoMiB = bench::picoMemoriaMiB();
+    execucao.resumo = resumoDaBase(base->banco());
+    return execucao;
+}
 
+QFile* abreRoteiro(QFile& arquivo) {
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw Erro(QStringLiteral("Não foi possível criar %1").arg(arquivo.fileName()));
+    return &arquivo;
+}
+
+// Each round's statements, captured in one more run, replayed one after the other on bases
+// filled the same way.
+QList<bench::Tempo> replay(const Opcoes& opcoes, const QString& pasta, ServidorStub& stub,
+                           TransporteHttp& transporte) {
+    QFile primeira(QDir(pasta).filePath(QStringLiteral("primeira.sql")));
+    QFile segunda(QDir(pasta).filePath(QStringLiteral("segunda.sql")));
+    const Execucao capturada =
+        executaUmaVez(opcoes, pasta, stub, transporte, abreRoteiro(primeira), abreRoteiro(segunda));
+    primeira.close();
+    segunda.close();
+    const bench::BaseDaReproducao base{
+        [&](const BancoDados& banco) { preparaBase(banco, stub.porta(), opcoes.pedidos); }, resumoDaBase,
+        capturada.resumo};
+    return bench::reproduz(opcoes.comuns, pasta, "zerix_bench_sefaz_shell",
+                           {bench::leArquivo(primeira.fileName()), bench::leArquivo(segunda.fileName())},
+                           base);
+}
+
+void imprimeRodada(const char* nome, const Rodada& r, const Opcoes& opcoes) {
+    std::printf("  %-26s %7lld ms total  %6.2f ms/pedido  %5lld chamadas ao gateway  %4d bloqueados\n", nome,
+                static_cast<long long>(r.tempo.relogio * 1000), r.tempo.relogio * 1000 / opcoes.pedidos,
+                static_cast<long long>(r.chamadas), r.bloqueados);
+}
+
+int mede(const Opcoes& opcoes) {
     QTemporaryDir pasta;
-    EnderecoBase endereco;
-    endereco.pastaSqlite = pasta.filePath(QStringLiteral("base"));
-    const std::unique_ptr<BaseHost> base = BaseHost::cria(endereco);
     ServidorStub stub;
-    stub.respondeCom("GET", "/ManagerAPIWeb/nfe/conscad", [latencia](const RequisicaoGravada &r) {
+    stub.respondeCom("GET", "/ManagerAPIWeb/nfe/conscad", [&opcoes](const RequisicaoGravada& r) {
         RespostaRoteirizada resposta;
         resposta.corpo = respostaGateway(
             QUrlQuery(QString::fromLatin1(r.consulta)).queryItemValue(QStringLiteral("CNPJConsCad")));
         resposta.tipoConteudo = "application/xml";
-        resposta.atrasoMs = latencia;
+        resposta.atrasoMs = opcoes.latencia;
         return resposta;
     });
-    preparaBase(base->banco(), stub.porta(), pedidos);
     TransporteCurl transporte;
 
-    const Rodada primeira = roda(base->banco(), transporte, stub, pedidos, clientes);
-    const Rodada segunda = roda(base->banco(), transporte, stub, pedidos, clientes);
-    std::printf("bench_sefaz: %d pedidos marcados de %d clientes, gateway com %d ms de latência (SQLite)\n",
-                pedidos, clientes, latencia);
-    for (const auto &[nome, r] :
-         {std::pair{"1a rodada (cache vazio)", primeira}, std::pair{"2a rodada (tudo em cache)", segunda}})
-        std::printf("  %-26s %7lld ms total  %6.2f ms/pedido  %5lld chamadas ao gateway  %4d bloqueados\n",
-                    nome, static_cast<long long>(r.ms), static_cast<double>(r.ms) / pedidos,
-                    static_cast<long long>(r.chamadas), r.bloqueados);
-    return primeira.chamadas == clientes && segunda.chamadas == 0 ? 0 : 1;
+    QList<bench::Tempo> primeiras;
+    QList<bench::Tempo> segundas;
+    Execucao ultima;
+    double picoMiB = 0;
+    bool certo = true;
+    for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
+        ultima = executaUmaVez(opcoes, pasta.path(), stub, transporte);
+        primeiras.append(ultima.primeira.tempo);
+        segundas.append(ultima.segunda.tempo);
+        picoMiB = std::max(picoMiB, ultima.picoMiB);
+        certo = certo && ultima.primeira.chamadas == opcoes.clientes && ultima.segunda.chamadas == 0;
+    }
+    ultima.primeira.tempo = bench::minimo(primeiras);
+    ultima.segunda.tempo = bench::minimo(segundas);
+    const QList<bench::Tempo> shell = replay(opcoes, pasta.path(), stub, transporte);
+    const bool postgres = opcoes.comuns.postgres;
+
+    std::printf(
+        "bench_sefaz: %d pedidos marcados de %d clientes, gateway com %d ms de latência (%s, fator %d, "
+        "mínimo de %d execuções)\n",
+        opcoes.pedidos, opcoes.clientes, opcoes.latencia, postgres ? "PostgreSQL" : "SQLite",
+        opcoes.comuns.fator, opcoes.comuns.vezes);
+    imprimeRodada("1a rodada (cache vazio)", ultima.primeira, opcoes);
+    imprimeRodada("2a rodada (tudo em cache)", ultima.segunda, opcoes);
+    std::printf(" 1a rodada (cache vazio):\n");
+    bench::imprimeLinha("consulta em lote:", ultima.primeira.tempo);
+    bench::imprimeComparacaoComRede(ultima.primeira.tempo, shell.value(0), postgres, ultima.primeira.chamadas,
+                                    opcoes.latencia);
+    std::printf(" 2a rodada (tudo em cache):\n");
+    bench::imprimeLinha("consulta em lote:", ultima.segunda.tempo);
+    bench::imprimeComparacaoComRede(ultima.segunda.tempo, shell.value(1), postgres, ultima.segunda.chamadas,
+                                    opcoes.latencia);
+    std::printf("  pico de memória residente nas duas rodadas: %.1f MiB\n", picoMiB);
+    std::fflush(stdout);
+    return certo ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
+    try {
+        return mede(opcoes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ERRO: %s\n", qPrintable(mensagemDe(e)));
+        return 1;
+    }
 }

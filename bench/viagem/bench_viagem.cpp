@@ -2,10 +2,16 @@
 // invoice and active CT-e per stop) against the recording stub on loopback, every reply delayed by
 // a fixed latency. Vehicle, driver and carrier are found at Trafegus, so the chain makes five calls.
 //
-//   bench_viagem [--paradas N] [--latencia MS]
+//   bench_viagem [--fator N] [--vezes N] [--pg [CONEXAO]] [--paradas N] [--latencia MS]
 //
 // Prints the time to read the stops with their CT-e and invoices and build the trip body, the body's
 // size, and the whole action's time with what it adds on top of the network wait.
+//
+// --fator multiplies the stops (1, 4, 16 to read the growth); every figure is the minimum of
+// --vezes runs, each on a base of its own (a SQLite folder, or with --pg a database of its own on
+// that server, ZERIX_TESTE_PG when no text is given). The action's statements are captured in one
+// more run and replayed in sqlite3 or psql on a base filled the same way: the action is compared
+// with that replay plus the network wait.
 #include "host/BaseHost.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/ViagemTrafegus.h"
@@ -14,9 +20,15 @@
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "tests/comum/ServidorStub.h"
 
+#include "../comum/BasesBench.h"
+#include "../comum/Captura.h"
+#include "../comum/MedidaBench.h"
+#include "../comum/ReproducaoBench.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include <cstdio>
 
 using namespace zerix::monitoramento;
@@ -25,9 +37,38 @@ namespace {
 
 constexpr qint64 kRomaneio = 1;
 
-int opcao(const QStringList& argumentos, const QString& nome, int padrao) {
-    const int i = argumentos.indexOf(nome);
-    return i >= 0 && i + 1 < argumentos.size() ? argumentos.at(i + 1).toInt() : padrao;
+constexpr int kRequisicoesDaViagem = 5;
+
+struct Opcoes {
+    bench::OpcoesComuns comuns;
+    int paradas = 200;
+    int latencia = 2;
+};
+
+[[noreturn]] void uso(const char* motivo) {
+    std::fprintf(
+        stderr,
+        "%s\nUso: bench_viagem [--fator N] [--vezes N] [--pg [CONEXAO]] [--paradas N] [--latencia MS]\n",
+        motivo);
+    std::exit(2);
+}
+
+Opcoes leOpcoes(QStringList argumentos) {
+    argumentos.removeFirst();
+    Opcoes opcoes;
+    opcoes.comuns = bench::leOpcoesComuns(argumentos);
+    opcoes.paradas *= opcoes.comuns.fator;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        const bool temValor = i + 1 < argumentos.size();
+        if (a == QLatin1String("--paradas") && temValor)
+            opcoes.paradas = bench::inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--latencia") && temValor)
+            opcoes.latencia = bench::inteiroPositivo(argumentos[++i]);
+        else
+            uso("Opção desconhecida.");
+    }
+    return opcoes;
 }
 
 void sql(const BancoDados& banco, const QString& texto,
@@ -114,32 +155,60 @@ RespostaRoteirizada resposta(const QByteArray& corpo, int status, int latencia) 
     return r;
 }
 
-} // namespace
+double contagem(const BancoDados& banco, const QString& texto) {
+    Consulta consulta(banco, texto);
+    consulta.executa();
+    return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList argumentos = app.arguments();
-    const int paradas = opcao(argumentos, QStringLiteral("--paradas"), 200);
-    const int latencia = opcao(argumentos, QStringLiteral("--latencia"), 2);
+// What the trip leaves in the base: the manifest's trip id and state, the Trafegus ids, log rows.
+QString resumoDaBase(const BancoDados& banco) {
+    QStringList partes;
+    for (const QString& texto :
+         {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO WHERE ID_VIAGEM_TRAFEGUS = 77"),
+          QStringLiteral("SELECT MAX(STATUS_MONITORAMENTO) FROM ZERIX_VEN.ROMANEIO"),
+          QStringLiteral(
+              "SELECT COUNT(*) FROM ZERIX_FRO.EQUIPAMENTO WHERE ID_INTEGRACAO_TRAFEGUS IS NOT NULL"),
+          QStringLiteral("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG")})
+        partes << QString::number(contagem(banco, texto));
+    return partes.join(QLatin1Char('/'));
+}
 
-    ServidorStub stub;
+void preparaStub(ServidorStub& stub, int latencia) {
     stub.responde("GET", "/veiculo/ABC1D23", resposta(R"({"codigo":1})", 200, latencia));
     stub.responde("GET", "/motorista/52998224725", resposta(R"({"codigo":2})", 200, latencia));
     stub.responde("GET", "/transportador/11444777000161", resposta(R"({"codigo":3})", 200, latencia));
     stub.responde("POST", "/viagem", resposta(R"({"cod_viagem":77})", 200, latencia));
     stub.responde("PUT", "/viagem/77/status", resposta("{}", 201, latencia));
+}
 
-    QTemporaryDir pasta;
-    std::unique_ptr<BaseHost> base = BaseHost::cria(EnderecoBase{pasta.path(), {}});
-    preparaBase(base->banco(), stub.url(), paradas);
+struct Execucao {
+    bench::Tempo corpo;
+    qsizetype bytesCorpo = 0;
+    bench::Tempo tempo;
+    bool enviado = false;
+    qsizetype requisicoes = 0;
+    double picoMiB = 0;
+    QString resumo;
+    QStringList memo;
+};
 
-    QElapsedTimer relogio;
-    relogio.start();
-    const Json corpo = CorpoViagemTrafegus(LeViagemRomaneio(base->banco(), 1, kRomaneio),
-                                           LeDadosCorpoViagem(base->banco(), 1, kRomaneio), QString(),
-                                           QDateTime::currentDateTime());
-    const QByteArray texto = QByteArray::fromStdString(corpo.dump(2));
-    const double corpoMs = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+// The body alone, then the whole action, on a base of its own with a stub of its own; ROTEIRO,
+// when given, receives the action's statements.
+Execucao enviaUmaVez(const Opcoes& opcoes, const QString& pasta, QFile* roteiro = nullptr) {
+    ServidorStub stub;
+    preparaStub(stub, opcoes.latencia);
+    const bench::BaseDaRodada rodada(opcoes.comuns, pasta, "zerix_bench_viagem");
+    const std::unique_ptr<BaseHost> base = BaseHost::cria(rodada.endereco());
+    preparaBase(base->banco(), stub.url(), opcoes.paradas);
+
+    Execucao execucao;
+    execucao.corpo = bench::medeNestaLinha([&] {
+        const Json corpo = CorpoViagemTrafegus(LeViagemRomaneio(base->banco(), 1, kRomaneio),
+                                               LeDadosCorpoViagem(base->banco(), 1, kRomaneio), QString(),
+                                               QDateTime::currentDateTime());
+        execucao.bytesCorpo = static_cast<qsizetype>(corpo.dump(2).size());
+    });
 
     TransporteCurl transporte;
     MemoGravado memo;
@@ -148,24 +217,91 @@ int main(int argc, char** argv) {
     tela.vCodigoEmpresa() = 1;
     tela.vSequencialRomaneio() = kRomaneio;
     tela.FormShow();
-    relogio.restart();
-    const bool enviado = tela.btn_EnviaClick();
-    const double totalMs = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
-    const qsizetype requisicoes = stub.requisicoes().size();
-    const double esperaMs = static_cast<double>(requisicoes) * latencia;
+    bench::zeraPicoMemoria();
+    {
+        const bench::CapturaDaAcao captura(roteiro, rodada.postgres());
+        execucao.tempo = bench::medeNestaLinha([&] { execucao.enviado = tela.btn_EnviaClick(); });
+    }
+    execucao.picoMiB = bench::picoMemoriaMiB();
+    execucao.requisicoes = stub.requisicoes().size();
+    execucao.resumo = resumoDaBase(base->banco());
+    execucao.memo = memo.textos();
+    return execucao;
+}
 
-    std::printf(
-        "bench_viagem: romaneio com %d paradas (nota e CT-e em cada), latência %d ms por requisição\n",
-        paradas, latencia);
+// The action's statements, captured in one more run, replayed on bases filled the same way.
+bench::Tempo replay(const Opcoes& opcoes, const QString& pasta) {
+    QFile roteiro(QDir(pasta).filePath(QStringLiteral("viagem.sql")));
+    if (!roteiro.open(QIODevice::WriteOnly))
+        throw Erro(QStringLiteral("Não foi possível criar %1").arg(roteiro.fileName()));
+    const Execucao capturada = enviaUmaVez(opcoes, pasta, &roteiro);
+    roteiro.close();
+    if (!capturada.enviado)
+        throw Erro(QStringLiteral("A viagem capturada falhou."));
+    const bench::BaseDaReproducao base{[&](const BancoDados& banco) {
+                                           preparaBase(banco, QStringLiteral("http://127.0.0.1:1"),
+                                                       opcoes.paradas);
+                                       },
+                                       resumoDaBase, capturada.resumo};
+    return bench::reproduz(opcoes.comuns, pasta, "zerix_bench_viagem_shell",
+                           {bench::leArquivo(roteiro.fileName())}, base)
+        .value(0);
+}
+
+int mede(const Opcoes& opcoes) {
+    QTemporaryDir pasta;
+    QList<bench::Tempo> corpos;
+    QList<bench::Tempo> tempos;
+    Execucao ultima;
+    double picoMiB = 0;
+    bool enviado = true;
+    for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
+        ultima = enviaUmaVez(opcoes, pasta.path());
+        corpos.append(ultima.corpo);
+        tempos.append(ultima.tempo);
+        picoMiB = std::max(picoMiB, ultima.picoMiB);
+        enviado = enviado && ultima.enviado;
+    }
+    const bench::Tempo corpo = bench::minimo(corpos);
+    const bench::Tempo viagem = bench::minimo(tempos);
+    const bench::Tempo shell = enviado ? replay(opcoes, pasta.path()) : bench::Tempo{-1, -1};
+    const double totalMs = viagem.relogio * 1000;
+    const double esperaMs = static_cast<double>(ultima.requisicoes) * opcoes.latencia;
+
+    std::printf("bench_viagem: romaneio com %d paradas (nota e CT-e em cada), latência %d ms por requisição "
+                "(%s, fator %d, mínimo de %d execuções)\n",
+                opcoes.paradas, opcoes.latencia, opcoes.comuns.postgres ? "PostgreSQL" : "SQLite",
+                opcoes.comuns.fator, opcoes.comuns.vezes);
     std::printf("  resultado            %s\n", enviado ? "viagem efetivada" : "FALHOU");
-    std::printf("  corpo da viagem      %.1f ms para ler e montar, %lld bytes\n", corpoMs,
-                static_cast<long long>(texto.size()));
-    std::printf("  requisições          %lld (esperado 5)\n", static_cast<long long>(requisicoes));
+    std::printf("  corpo da viagem      %.1f ms para ler e montar, %lld bytes\n", corpo.relogio * 1000,
+                static_cast<long long>(ultima.bytesCorpo));
+    std::printf("  requisições          %lld (esperado %d)\n", static_cast<long long>(ultima.requisicoes),
+                kRequisicoesDaViagem);
     std::printf("  tempo total          %.1f ms\n", totalMs);
     std::printf("  espera da rede       %.1f ms (requisições x latência)\n", esperaMs);
     std::printf("  acréscimo do envio   %.1f ms\n", totalMs - esperaMs);
+    bench::imprimeLinha("corpo da viagem (ler as paradas e montar):", corpo);
+    bench::imprimeLinha("viagem completa (Envia):", viagem);
+    if (enviado)
+        bench::imprimeComparacaoComRede(viagem, shell, opcoes.comuns.postgres, ultima.requisicoes,
+                                        opcoes.latencia);
+    std::printf("  pico de memória residente durante o envio: %.1f MiB\n", picoMiB);
     if (!enviado)
-        for (const QString& linha : memo.textos())
+        for (const QString& linha : ultima.memo)
             std::printf("  %s\n", linha.toUtf8().constData());
+    std::fflush(stdout);
     return enviado ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
+    try {
+        return mede(opcoes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ERRO: %s\n", qPrintable(mensagemDe(e)));
+        return 1;
+    }
 }

@@ -268,6 +268,53 @@ TEST_P(ViagemTrafegusTeste, CorpoDaViagemIndentadoNaOrdemComParadasConhecimentos
     EXPECT_EQ(v["destino"], destino);
 }
 
+namespace {
+
+// "id:number:value[invoice/order/value,...]" of each CT-e of one stop.
+QString textoConhecimentos(const QList<ConhecimentoViagem>& conhecimentos) {
+    QStringList textos;
+    for (const ConhecimentoViagem& cte : conhecimentos) {
+        QStringList notas;
+        for (const NotaConhecimento& nota : cte.notas)
+            notas.append(QStringLiteral("%1/%2/%3").arg(nota.numero, nota.pedido).arg(nota.valor));
+        textos.append(QStringLiteral("%1:%2:%3[%4]")
+                          .arg(cte.idCte)
+                          .arg(cte.numero)
+                          .arg(cte.valor)
+                          .arg(notas.join(QLatin1Char(','))));
+    }
+    return textos.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// The CT-e of every stop are read for the whole manifest at once: a CT-e covering invoices of two
+// stops is in both, with all of the manifest's invoices it covers; a stop's CT-e in number order,
+// their invoices in invoice-number order; cancelled CT-e and invoices of no customer left out.
+TEST_P(ViagemTrafegusTeste, ConhecimentosDoRomaneioLidosDeUmaVezPorCliente) {
+    executa(
+        "INSERT INTO ZERIX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NUMERO, SEQUENCIAL_PEDIDO, "
+        "SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, UF, UF_DEST, VALOR_TOTAL) VALUES "
+        "(3, 1, 4999, 1001, 900, 100, 'MT', 'MT', 10.5), (4, 1, 6000, 1001, 900, NULL, 'MT', 'MT', 1)");
+    executa("INSERT INTO ZERIX_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SITUACAO, "
+            "VALOR_PRESTACAO_SERVICO_TOTAL) VALUES (39, 1, 3003, 'A', 20), (43, 1, 3004, 'A', 5)");
+    executa("INSERT INTO ZERIX_FIS.CTE_VIAGEM (ID_CTE_VIAGEM, ID_CTE, SEQUENCIAL_ROMANEIO) VALUES "
+            "(3, 39, 900), (4, 43, 900)");
+    executa(
+        "INSERT INTO ZERIX_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, SEQUENCIAL_PEDIDO, "
+        "SEQUENCIAL_NOTA_SAIDA) VALUES (3, 1, 1002, 2), (4, 3, 1001, 3), (5, 4, 1001, 4)");
+
+    const DadosCorpoViagem dados = LeDadosCorpoViagem(banco(), kEmpresa, kRomaneio);
+
+    ASSERT_EQ(dados.conhecimentosLocais.size(), 2);
+    EXPECT_EQ(textoConhecimentos(dados.conhecimentosLocais[0]),
+              QStringLiteral("39:3003:20[4999/1001/10.5] 40:3001:150.5[5001/1001/1000.25,5002/1002/234.1]"));
+    EXPECT_EQ(textoConhecimentos(dados.conhecimentosLocais[1]),
+              QStringLiteral("40:3001:150.5[5001/1001/1000.25,5002/1002/234.1]"));
+    ASSERT_TRUE(dados.conhecimentoDestino.has_value());
+    EXPECT_EQ(textoConhecimentos({*dados.conhecimentoDestino}), QStringLiteral("39:3003:20[4999/1001/10.5]"));
+}
+
 TEST_P(ViagemTrafegusTeste, DestinoSemConhecimentoNaoTemOMembro) {
     executa("UPDATE ZERIX_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0 WHERE SEQUENCIAL_PEDIDO = 1002");
     executa("UPDATE ZERIX_MAT.NOTA_SAIDA SET UF_DEST = 'GO' WHERE SEQUENCIAL_NOTA_SAIDA = 2");
