@@ -187,6 +187,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication aplicacao(argc, argv);
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
+    const bool pediuPostgres = bench::retiraOpcaoPostgres(argumentos);
     const bench::OpcoesComuns opcoes = bench::leOpcoesComuns(argumentos);
     if (!argumentos.isEmpty()) {
         std::fprintf(stderr,
@@ -199,7 +200,7 @@ int main(int argc, char* argv[]) {
     std::printf("bench_http: fator %d, %d POSTs JSON pequenos ao stub em 127.0.0.1, keep-alive; mínimo de %d "
                 "execuções\n",
                 opcoes.fator, chamadas, opcoes.vezes);
-    if (opcoes.postgres)
+    if (pediuPostgres)
         std::printf("  (--pg ignorado: este bench não usa banco de dados)\n");
     medeComAtraso(0, chamadas, opcoes.vezes);
     medeComAtraso(2, chamadas, opcoes.vezes);
