@@ -2,7 +2,7 @@
 // on PostgreSQL: one line per routine with the number of calls, wall and CPU time, the time per
 // call, and the same statements replayed in the database's own shell (sqlite3 or psql).
 //
-//   bench_banco [--fator N] [--vezes N] [--pg [CONEXAO]] [--chamadas N]
+//   bench_banco [--fator N] [--vezes N] [--pg [CONEXAO]] [--chamadas N] [--manter]
 //
 // --chamadas (1,000 by default, times --fator) is the number of calls of the cheap routines; those
 // that commit once per call (a write and its sync to disk each) make a tenth of them. Every figure
@@ -11,7 +11,8 @@
 // shell's start (load, attach; or psql's connection) is timed alone and taken off. The base's
 // creation is compared with the schema script run by the shell in one transaction, and opening a
 // session with the shell's own start. --pg creates its databases on that server (ZERIX_TESTE_PG
-// when no text is given; a role with CREATEDB) and drops them at the end.
+// when no text is given; a role with CREATEDB) and drops them at the end. --manter keeps the
+// folder with the bases and the captured scripts.
 
 #include "host/BaseHost.h"
 #include "platform/Erro.h"
@@ -36,10 +37,12 @@ namespace {
 struct Opcoes {
     bench::OpcoesComuns comuns;
     int chamadas = 1000;
+    bool manter = false;
 };
 
 [[noreturn]] void uso(const char* motivo) {
-    std::fprintf(stderr, "%s\nUso: bench_banco [--fator N] [--vezes N] [--pg [CONEXAO]] [--chamadas N]\n",
+    std::fprintf(stderr,
+                 "%s\nUso: bench_banco [--fator N] [--vezes N] [--pg [CONEXAO]] [--chamadas N] [--manter]\n",
                  motivo);
     std::exit(2);
 }
@@ -52,6 +55,8 @@ Opcoes leOpcoes(QStringList argumentos) {
     for (int i = 0; i < argumentos.size(); ++i) {
         if (argumentos[i] == QLatin1String("--chamadas") && i + 1 < argumentos.size())
             opcoes.chamadas = bench::inteiroPositivo(argumentos[++i]);
+        else if (argumentos[i] == QLatin1String("--manter"))
+            opcoes.manter = true;
         else
             uso("Opção desconhecida.");
     }
@@ -260,6 +265,9 @@ void imprimeRotina(const char* rotulo, int chamadas, const bench::Tempo& acao, c
 
 void mede(const Opcoes& opcoes) {
     QTemporaryDir pasta;
+    pasta.setAutoRemove(!opcoes.manter);
+    if (opcoes.manter)
+        std::printf("arquivos mantidos em %s\n", qPrintable(pasta.path()));
     Bases bases(opcoes, pasta.path());
     const QList<Rotina> lista = rotinas(opcoes.chamadas);
     const int sessoes = std::max(1, opcoes.chamadas / 100);
