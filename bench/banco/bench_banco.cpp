@@ -256,11 +256,18 @@ Figuras minimoDe(const QList<Figuras>& execucoes) {
     return menor;
 }
 
+// Below this the shell's figure is within the noise of its own start (one process, or one psql
+// connection, taken off another): no ratio is printed.
+constexpr double kRuidoPartidaS = 0.010;
+
 void imprimeRotina(const char* rotulo, int chamadas, const bench::Tempo& acao, const bench::Tempo& shell) {
-    std::printf("  %-46s %7d %10.1f %10.1f %10.1f %10.1f %10.1f %7.2fx %7.2fx\n", rotulo, chamadas,
-                acao.relogio * 1e3, acao.cpu * 1e3, acao.relogio * 1e6 / chamadas, shell.relogio * 1e3,
-                shell.cpu * 1e3, bench::razao(acao.relogio, shell.relogio),
-                bench::razao(acao.cpu, shell.cpu));
+    std::printf("  %-46s %7d %10.1f %10.1f %10.1f %10.1f %10.1f", rotulo, chamadas, acao.relogio * 1e3,
+                acao.cpu * 1e3, acao.relogio * 1e6 / chamadas, shell.relogio * 1e3, shell.cpu * 1e3);
+    if (shell.relogio < kRuidoPartidaS)
+        std::printf("  (no ruído da partida)\n");
+    else
+        std::printf(" %7.2fx %7.2fx\n", bench::razao(acao.relogio, shell.relogio),
+                    bench::razao(acao.cpu, shell.cpu));
 }
 
 void mede(const Opcoes& opcoes) {

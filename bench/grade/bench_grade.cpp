@@ -215,8 +215,10 @@ Execucao umaVez(const BancoDados& banco, const QList<ColunaGrade>& definicoes, c
 // The same query in the database's own shell, its start (an empty script) taken off.
 bench::Tempo consultaNoShell(const EnderecoBase& endereco, const QString& pasta, int vezes) {
     const bool postgres = endereco.postgres();
-    const QByteArray preambulo =
-        postgres ? QByteArray() : bench::preambuloSqlite(endereco.pastaSqlite).toUtf8();
+    // psql's default aligned format measures every column of every row before it prints; the
+    // unaligned one prints the rows as they are, as sqlite3's default mode does.
+    const QByteArray preambulo = postgres ? QByteArray("\\pset format unaligned\n")
+                                          : bench::preambuloSqlite(endereco.pastaSqlite).toUtf8();
     const QString vazio = QDir(pasta).filePath(QStringLiteral("vazio.sql"));
     const QString cheio = QDir(pasta).filePath(QStringLiteral("consulta.sql"));
     if (!bench::gravaArquivo(vazio, preambulo) ||
