@@ -16,6 +16,7 @@
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
 #include "platform/grade/GradeDados.h"
+#include "platform/planilha/planilha.h"
 #include "plugin/U_ExportaGrid.h"
 
 #include "../comum/BasesBench.h"
@@ -30,6 +31,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+using zerix::planilha::Formato;
+using zerix::planilha::formatoPelaExtensao;
+using zerix::planilha::limitesDoFormato;
 
 namespace {
 
@@ -205,6 +210,9 @@ Execucao umaVez(const BancoDados& banco, const QList<ColunaGrade>& definicoes, c
     for (const char* extensao : {"xlsx", "xls"}) {
         const QString caminho =
             QDir(pasta).filePath(QStringLiteral("grade.") + QString::fromLatin1(extensao));
+        // A grid taller than the format (header included) is refused before anything is written.
+        if (grade.quantidadeRegistros() + 1 > limitesDoFormato(formatoPelaExtensao(caminho)).linhas)
+            continue;
         mede(QStringLiteral("exportar .%1").arg(QLatin1String(extensao)),
              [&] { GravaGridPlanilha(grade, caminho); });
         QFile::remove(caminho);
@@ -281,6 +289,10 @@ void mede(const Opcoes& opcoes) {
                     qPrintable(passos.rotulos[p] + QLatin1Char(':')), tempo.relogio * 1e3, tempo.cpu * 1e3);
     }
     std::printf("  linhas exibidas com o filtro: %lld\n", static_cast<long long>(execucao.exibidas));
+    if (!passos.rotulos.contains(QStringLiteral("exportar .xls")))
+        std::printf(
+            "  (.xls não exportado: %d linhas passam do limite de %lld do formato, cabeçalho incluído)\n",
+            opcoes.linhas, static_cast<long long>(limitesDoFormato(Formato::Xls).linhas));
     const bench::Tempo carga = bench::minimo(passos.tempos[1]);
     bench::imprimeLinha("mesma consulta num laço de QSqlQuery (piso):", laco);
     bench::imprimeLinha(opcoes.comuns.postgres ? "mesma consulta no psql (conexão descontada):"

@@ -68,15 +68,42 @@ Celula celula(int linha, int coluna) {
     }
 }
 
+// Rows per sheet, the header included: the .xls limit, so that both formats (and the floor) write
+// the same sheets and --fator can grow past one .xls sheet.
+constexpr int kLinhasPorAba = 65536;
+
+QString nomeDaAba(int aba) {
+    return aba == 1 ? QStringLiteral("Grade") : QStringLiteral("Grade %1").arg(aba);
+}
+
+// Walks the grid's rows as they go to the file: NOVAABA(n) where a sheet starts, then LINHA(g, r)
+// for its header (g = 0) and for each data row g at row r of the current sheet.
+void percorreAbas(int linhas, const std::function<void(int)>& novaAba,
+                  const std::function<void(int, int)>& linha) {
+    int aba = 0;
+    int linhaNaAba = kLinhasPorAba;
+    for (int g = 1; g < linhas || aba == 0; ++g) {
+        if (linhaNaAba == kLinhasPorAba) {
+            novaAba(++aba);
+            linha(0, 0);
+            linhaNaAba = 1;
+        }
+        if (g < linhas)
+            linha(g, linhaNaAba++);
+    }
+}
+
 void escreveGrade(const QString& caminho, const Opcoes& opcoes) {
     auto escritor = criaEscritorPlanilha(caminho);
-    escritor->novaAba(QStringLiteral("Grade"), QList<double>(opcoes.colunas, 15.0));
     QList<Celula> linha(opcoes.colunas);
-    for (int l = 0; l < opcoes.linhas; ++l) {
-        for (int c = 0; c < opcoes.colunas; ++c)
-            linha[c] = celula(l, c);
-        escritor->escreveLinha(linha);
-    }
+    percorreAbas(
+        opcoes.linhas,
+        [&](int aba) { escritor->novaAba(nomeDaAba(aba), QList<double>(opcoes.colunas, 15.0)); },
+        [&](int g, int) {
+            for (int c = 0; c < opcoes.colunas; ++c)
+                linha[c] = celula(g, c);
+            escritor->escreveLinha(linha);
+        });
     escritor->conclui();
 }
 
@@ -96,16 +123,19 @@ void escreveXlsxDireto(const QString& caminho, const Opcoes& opcoes) {
     lxw_workbook* livro = workbook_new_opt(QFile::encodeName(caminho).constData(), &opcoesLivro);
     if (!livro)
         throw std::runtime_error("workbook_new_opt falhou");
-    lxw_worksheet* aba = workbook_add_worksheet(livro, "Grade");
     lxw_format* negrito = workbook_add_format(livro);
     format_set_bold(negrito);
     lxw_format* data = workbook_add_format(livro);
     format_set_num_format(data, "dd/mm/yyyy");
-    worksheet_set_column(aba, 0, static_cast<lxw_col_t>(opcoes.colunas - 1), 15.0, nullptr);
     const qint64 diaZeroExcel = QDate(1899, 12, 30).toJulianDay();
+    lxw_worksheet* aba = nullptr;
     char texto[64];
-    for (int l = 0; l < opcoes.linhas; ++l) {
-        const auto linha = static_cast<lxw_row_t>(l);
+    const auto novaAba = [&](int numero) {
+        aba = workbook_add_worksheet(livro, nomeDaAba(numero).toUtf8().constData());
+        worksheet_set_column(aba, 0, static_cast<lxw_col_t>(opcoes.colunas - 1), 15.0, nullptr);
+    };
+    const auto escreveLinha = [&](int l, int naAba) {
+        const auto linha = static_cast<lxw_row_t>(naAba);
         for (int c = 0; c < opcoes.colunas; ++c) {
             const auto coluna = static_cast<lxw_col_t>(c);
             if (l == 0) {
@@ -133,7 +163,8 @@ void escreveXlsxDireto(const QString& caminho, const Opcoes& opcoes) {
                 worksheet_write_string(aba, linha, coluna, kCidades[(l + c) % 5], nullptr);
             }
         }
-    }
+    };
+    percorreAbas(opcoes.linhas, novaAba, escreveLinha);
     if (workbook_close(livro) != LXW_NO_ERROR)
         throw std::runtime_error("workbook_close falhou");
 }
@@ -262,10 +293,10 @@ int main(int argc, char** argv) {
     const QDir pasta(opcoes.pasta.isEmpty() ? temporaria.path() : opcoes.pasta);
     const int vezes = opcoes.comuns.vezes;
 
-    std::printf(
-        "bench_planilha: fator %d, %d linhas x %d colunas (números, textos acentuados, datas); tempos: "
-        "mínimo de %d execuções, pico: o maior\n",
-        opcoes.comuns.fator, opcoes.linhas, opcoes.colunas, vezes);
+    std::printf("bench_planilha: fator %d, %d linhas x %d colunas (números, textos acentuados, datas) em "
+                "abas de até %d "
+                "linhas; tempos: mínimo de %d execuções, pico: o maior\n",
+                opcoes.comuns.fator, opcoes.linhas, opcoes.colunas, kLinhasPorAba, vezes);
     if (opcoes.comuns.postgres)
         std::printf("  (--pg ignorado: este bench não usa banco de dados)\n");
     std::printf("%-34s %10s %9s %22s %14s\n", "formato", "tempo (s)", "CPU (s)", "pico de memória (MiB)",
