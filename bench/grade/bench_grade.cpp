@@ -195,6 +195,13 @@ Execucao umaVez(const BancoDados& banco, const QList<ColunaGrade>& definicoes, c
     execucao.picoMiB = bench::picoMemoriaMiB();
     if (grade.quantidadeRegistros() != linhas.size())
         throw Erro(QStringLiteral("A grade carregou %1 linhas").arg(grade.quantidadeRegistros()));
+    // Again on the same grid, as a second search on a screen: the memory of the rows it replaces
+    // is reused, where the first load takes fresh pages from the system.
+    mede(QStringLiteral("recarregar da consulta (mesma grade)"), [&] {
+        Consulta consulta(banco, sqlConsulta());
+        consulta.executa();
+        grade.carrega(consulta);
+    });
     mede(QStringLiteral("carregar (linhas já em memória)"), [&] { grade.carregaLinhas(campos, linhas); });
     mede(QStringLiteral("filtrar (TEXTO0 contém \"5\")"),
          [&] { grade.defineFiltro(QStringLiteral("TEXTO0"), QStringLiteral("5")); });
