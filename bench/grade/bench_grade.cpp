@@ -27,9 +27,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <optional>
 
 using zerix::planilha::Formato;
