@@ -8,9 +8,10 @@
 //   bench_grade [--fator N] [--vezes N] [--pg [CONEXAO]] [--linhas N]
 //
 // Every figure is the minimum of --vezes runs, each on a grid of its own; the peak resident memory
-// is the highest over the runs. --pg puts the rows in a database of its own on that PostgreSQL
-// server (ZERIX_TESTE_PG when no text is given; a role with CREATEDB), dropped at the end.
-// Headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
+// is the first run's (the bench's own copy of the rows, for the load from memory, included).
+// --pg puts the rows in a database of its own on that PostgreSQL server (ZERIX_TESTE_PG when no
+// text is given; a role with CREATEDB), dropped at the end. Headless (offscreen) unless
+// QT_QPA_PLATFORM says otherwise.
 
 #include "host/BaseHost.h"
 #include "platform/Erro.h"
@@ -277,7 +278,9 @@ void mede(const Opcoes& opcoes) {
     QList<bench::Tempo> lacos;
     for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
         execucao = umaVez(banco, definicoes, campos, linhas, pasta.path(), passos);
-        picoMiB = std::max(picoMiB, execucao.picoMiB);
+        // The first run's: later ones start on a heap the earlier grids left larger.
+        if (vez == 0)
+            picoMiB = execucao.picoMiB;
         qint64 valores = 0;
         lacos.append(bench::mede([&] { valores = leComQSqlQuery(banco); }));
         if (valores != static_cast<qint64>(opcoes.linhas) * (4 + kColunasTexto))
@@ -310,7 +313,7 @@ void mede(const Opcoes& opcoes) {
     if (opcoes.comuns.postgres)
         std::printf(
             "  (no PostgreSQL a CPU é só a do cliente; o servidor trabalha à parte: leia o relógio)\n");
-    std::printf("  pico de memória residente durante a carga da consulta: %.1f MiB\n", picoMiB);
+    std::printf("  pico de memória residente durante a carga da consulta (1ª execução): %.1f MiB\n", picoMiB);
     std::fflush(stdout);
 }
 
