@@ -137,6 +137,18 @@ inline OpcoesComuns leOpcoesComuns(QStringList& argumentos) {
     return opcoes;
 }
 
+// For a bench without a database: takes --pg and its connection text out of the arguments, so
+// that it accepts the same options as the others; true when it was there (the bench notes it).
+inline bool retiraOpcaoPostgres(QStringList& argumentos) {
+    const qsizetype posicao = argumentos.indexOf(QStringLiteral("--pg"));
+    if (posicao < 0)
+        return false;
+    const bool temTexto =
+        posicao + 1 < argumentos.size() && !argumentos[posicao + 1].startsWith(QLatin1String("--"));
+    argumentos.remove(posicao, temTexto ? 2 : 1);
+    return true;
+}
+
 // --- the database's own shell -------------------------------------------------------------------
 
 inline QString literalSql(const QString& texto) {

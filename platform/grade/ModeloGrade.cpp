@@ -174,10 +174,15 @@ void ModeloGrade::carrega(Consulta &consulta) {
             linha.append(consulta.valor(i));
         linhas.append(std::move(linha));
     }
-    carregaLinhas(campos, linhas);
+    carregaLinhas(campos, std::move(linhas));
 }
 
 void ModeloGrade::carregaLinhas(const QStringList &campos, const QList<QVariantList> &linhas) {
+    // The caller's rows are shared, not copied (only the list holding them is).
+    carregaLinhas(campos, QList<QVariantList>(linhas));
+}
+
+void ModeloGrade::carregaLinhas(const QStringList &campos, QList<QVariantList> &&linhas) {
     beginResetModel();
     // Fields the screen did not declare still travel with the rows, hidden.
     QList<int> destino;
@@ -195,11 +200,12 @@ void ModeloGrade::carregaLinhas(const QStringList &campos, const QList<QVariantL
         atualizaDerivados();
     linhas_.clear();
     linhas_.reserve(linhas.size());
-    for (const QVariantList &origem : linhas) {
+    for (QVariantList &origem : linhas) {
         QVariantList linha(colunas_.size());
         for (int i = 0; i < destino.size() && i < origem.size(); ++i)
             linha[destino.at(i)] = normaliza(derivados_.at(destino.at(i)).tipo, origem.at(i));
         linhas_.append(std::move(linha));
+        origem = QVariantList(); // its memory goes to the next converted row
     }
     endResetModel();
     if (novasColunas)

@@ -80,6 +80,9 @@ public:
     // become hidden columns. Values are converted to the columns' types.
     void carrega(Consulta &consulta);
     void carregaLinhas(const QStringList &campos, const QList<QVariantList> &linhas);
+    // The same, releasing each given row as soon as it is converted: a large list is never held
+    // twice.
+    void carregaLinhas(const QStringList &campos, QList<QVariantList> &&linhas);
     void limpa();
 
     int quantidadeRegistros() const { return static_cast<int>(linhas_.size()); }
