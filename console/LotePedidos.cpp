@@ -135,7 +135,8 @@ QList<TipoColuna> tiposDaGrade(const ModeloGrade& modelo, const QStringList& cam
 // Every column of the list "&Localizar" opens, each value converted as the list's grid would hold
 // it, written as the query reads the rows: the list of many thousands of orders is never loaded
 // into the grid nor held in memory, one row at a time. The query runs before anything is written,
-// so a list that cannot open leaves the output empty.
+// so a list that cannot open leaves the output empty; one that fails while its rows are read
+// raises the error with the array left unclosed, never a shorter list that looks whole.
 void imprimeJson(TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
     preparaColunasDaLista(console, lista);
     const FiltroPedidos filtro{console.empresaSelecionada(), console.dataInicial(), console.dataFinal()};
