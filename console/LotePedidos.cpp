@@ -1,9 +1,12 @@
 #include "console/LotePedidos.h"
 
+#include "console/ConsultasPedidos.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
+#include "platform/banco/Consulta.h"
 #include "platform/grade/GradeDados.h"
 #include "platform/saida/Saida.h"
 #include "plugin/ManipuladorExcecao.h"
+#include "plugin/U_Datamodule_Library.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,17 +31,17 @@ struct OpcoesPedidos {
 };
 
 // Wrong usage: the reason and the usage line on the error output.
-int usoIncorreto(const QString &motivo) {
+int usoIncorreto(const QString& motivo) {
     QTextStream(stderr) << motivo << QLatin1Char('\n') << kUso;
     return 2;
 }
 
-std::optional<QDate> leData(const QString &texto) {
+std::optional<QDate> leData(const QString& texto) {
     const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
     return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
 }
 
-std::optional<ListaPedidos> leLista(const QString &texto) {
+std::optional<ListaPedidos> leLista(const QString& texto) {
     if (texto == QLatin1String("pendentes"))
         return ListaPedidos::Pendentes;
     if (texto == QLatin1String("enviados"))
@@ -49,10 +52,10 @@ std::optional<ListaPedidos> leLista(const QString &texto) {
 }
 
 // Options of the command; the text of the problem when the usage is wrong.
-std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList &argumentos) {
+std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList& argumentos) {
     OpcoesPedidos opcoes;
     for (int i = 0; i < argumentos.size(); ++i) {
-        const QString &opcao = argumentos[i];
+        const QString& opcao = argumentos[i];
         const auto valor = [&]() -> std::optional<QString> {
             if (i + 1 >= argumentos.size())
                 return std::nullopt;
@@ -90,7 +93,7 @@ std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList &argumentos) {
     return opcoes;
 }
 
-QWidget *abaDaLista(const TF_IntegracaoPedidosRoteirizacao &console, ListaPedidos lista) {
+QWidget* abaDaLista(const TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
     switch (lista) {
     case ListaPedidos::Pendentes:
         return console.tabPedidoPendente;
@@ -102,43 +105,74 @@ QWidget *abaDaLista(const TF_IntegracaoPedidosRoteirizacao &console, ListaPedido
     return console.tabPedidosInconsistente;
 }
 
-// Every column of the query, the values as the list holds them, written row by row straight from
-// the list: a list of thousands of orders is not copied into a table and a JSON document first.
-void imprimeJson(const TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
-    const GradeDados &grade = *console.grade(lista);
-    const ModeloGrade& modelo = grade.modelo();
-    const QStringList colunas = console.camposLista(lista);
-    QList<int> indices; // found once, not once per value
-    for (const QString& campo : colunas)
-        indices.append(modelo.indiceObrigatorio(campo));
-    escreveTabelaJson(
-        colunas, grade.quantidadeRegistros(),
-        [&](int registro) {
-            QVariantList linha;
-            linha.reserve(indices.size());
-            for (const int indice : indices)
-                linha.append(modelo.valor(registro, indice));
-            return linha;
-        },
-        stdout);
+// What the list's grid does to its columns as the list opens (the masks of Q_PedidosAfterOpen and
+// its siblings), so that the grid's column types are those of an open list.
+void preparaColunasDaLista(TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
+    switch (lista) {
+    case ListaPedidos::Pendentes:
+        console.Q_PedidosAfterOpen();
+        return;
+    case ListaPedidos::Enviados:
+        console.Q_PedidosEnviadosAfterOpen();
+        return;
+    case ListaPedidos::Inconsistentes:
+        console.Q_PedidosInconsistenteAfterOpen();
+        return;
+    }
+}
+
+// Each field's type in the list's grid; a field the grid does not declare keeps its value as read.
+QList<TipoColuna> tiposDaGrade(const ModeloGrade& modelo, const QStringList& campos) {
+    QList<TipoColuna> tipos;
+    tipos.reserve(campos.size());
+    for (const QString& campo : campos) {
+        const int indice = modelo.indiceCampo(campo);
+        tipos.append(indice < 0 ? TipoColuna::Automatico : modelo.coluna(indice).tipoEfetivo());
+    }
+    return tipos;
+}
+
+// Every column of the list "&Localizar" opens, each value converted as the list's grid would hold
+// it, written as the query reads the rows: the list of many thousands of orders is never loaded
+// into the grid nor held in memory, one row at a time. The query runs before anything is written,
+// so a list that cannot open leaves the output empty; one that fails while its rows are read
+// raises the error with the array left unclosed, never a shorter list that looks whole.
+void imprimeJson(TF_IntegracaoPedidosRoteirizacao& console, ListaPedidos lista) {
+    preparaColunasDaLista(console, lista);
+    const FiltroPedidos filtro{console.empresaSelecionada(), console.dataInicial(), console.dataFinal()};
+    Consulta consulta = abreLista(console.modulo().Database1, lista, filtro);
+    const QSqlRecord registro = consulta.registro();
+    QStringList campos;
+    for (int i = 0; i < registro.count(); ++i)
+        campos.append(registro.fieldName(i).toUpper());
+    const QList<TipoColuna> tipos = tiposDaGrade(console.grade(lista)->modelo(), campos);
+
+    EscritorTabelaJson escritor(campos, stdout);
+    QVariantList linha(campos.size()); // one row's values, reused from row to row
+    while (consulta.proxima()) {
+        for (int i = 0; i < campos.size(); ++i)
+            linha[i] = ModeloGrade::normaliza(tipos.at(i), consulta.valor(i));
+        escritor.escreveLinha(linha);
+    }
+    escritor.termina();
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
 // The visible columns as the grid shows them: captions, masks, ticks, and the footer last.
-TabelaSaida tabelaVisivel(const GradeDados &grade) {
-    const ModeloGrade &modelo = grade.modelo();
+TabelaSaida tabelaVisivel(const GradeDados& grade) {
+    const ModeloGrade& modelo = grade.modelo();
     const QList<int> visiveis = grade.colunasVisiveis();
     TabelaSaida tabela;
     for (const int coluna : visiveis) {
-        const ColunaGrade &c = modelo.coluna(coluna);
+        const ColunaGrade& c = modelo.coluna(coluna);
         tabela.colunas.append(c.marcacao ? QStringLiteral("Sel") : c.titulo);
         tabela.aDireita.append(!c.marcacao && c.tipoEfetivo() == TipoColuna::Numero);
     }
     for (const int registro : grade.linhasExibidas()) {
         QVariantList linha;
         for (const int coluna : visiveis) {
-            const ColunaGrade &c = modelo.coluna(coluna);
+            const ColunaGrade& c = modelo.coluna(coluna);
             if (c.marcacao)
                 linha.append(modelo.marcado(registro, coluna) ? QStringLiteral("[x]")
                                                               : QStringLiteral("[ ]"));
@@ -158,7 +192,7 @@ TabelaSaida tabelaVisivel(const GradeDados &grade) {
     return tabela;
 }
 
-void imprime(const QString &texto) {
+void imprime(const QString& texto) {
     const QByteArray utf8 = texto.toUtf8();
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
     std::fflush(stdout);
@@ -166,16 +200,16 @@ void imprime(const QString &texto) {
 
 } // namespace
 
-int LotePedidos(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
-                Interacao &interacao) {
+int LotePedidos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos,
+                Interacao& interacao) {
     const auto lidas = leOpcoes(argumentos);
-    if (const QString *motivo = std::get_if<QString>(&lidas))
+    if (const QString* motivo = std::get_if<QString>(&lidas))
         return usoIncorreto(*motivo);
-    const OpcoesPedidos &opcoes = std::get<OpcoesPedidos>(lidas);
+    const OpcoesPedidos& opcoes = std::get<OpcoesPedidos>(lidas);
 
     try {
         console.FormShow();
-    } catch (const std::exception &erro) {
+    } catch (const std::exception& erro) {
         trataExcecao(erro);
         return 1;
     }
@@ -199,13 +233,18 @@ int LotePedidos(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &ar
     console.edtDataInicial->setDate(opcoes.inicio);
     console.edtDataFinal->setDate(opcoes.fim);
     console.pgPedidos->setCurrentWidget(abaDaLista(console, opcoes.lista));
+    if (opcoes.json) {
+        try {
+            imprimeJson(console, opcoes.lista);
+        } catch (const std::exception& erro) {
+            trataExcecao(erro); // what "&Localizar" does with a list that cannot open
+            return 1;
+        }
+        return 0;
+    }
     console.B_Localizar->click();
     if (!console.listaAberta(opcoes.lista))
         return 1; // the error dialog said why
-
-    if (opcoes.json)
-        imprimeJson(console, opcoes.lista);
-    else
-        imprime(tabelaAlinhada(tabelaVisivel(*console.grade(opcoes.lista))));
+    imprime(tabelaAlinhada(tabelaVisivel(*console.grade(opcoes.lista))));
     return 0;
 }

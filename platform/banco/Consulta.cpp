@@ -4,7 +4,8 @@
 
 #include <QSqlError>
 
-Consulta::Consulta(const BancoDados& banco, const QString& sql) : banco_(banco), sql_(sql), query_(banco.conexao()) {
+Consulta::Consulta(const BancoDados& banco, const QString& sql)
+    : banco_(banco), sql_(sql), query_(banco.conexao()) {
     query_.setForwardOnly(true);
     query_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!query_.prepare(sql_))
@@ -31,7 +32,14 @@ int Consulta::executa(const BancoDados& banco, const QString& sql,
     return consulta.linhasAfetadas();
 }
 
-bool Consulta::proxima() { return query_.next(); }
+bool Consulta::proxima() {
+    if (query_.next())
+        return true;
+    // A row that fails halfway through the reading ends it too: that is an error, not the end.
+    if (query_.lastError().isValid())
+        falha();
+    return false;
+}
 
 QVariant Consulta::valor(const QString& coluna) const {
     const int indice = query_.record().indexOf(coluna);
@@ -40,14 +48,19 @@ QVariant Consulta::valor(const QString& coluna) const {
     return query_.value(indice);
 }
 
-QVariant Consulta::valor(int indice) const { return query_.value(indice); }
+QVariant Consulta::valor(int indice) const {
+    return query_.value(indice);
+}
 
-QDateTime Consulta::dataHora(const QString& coluna) const { return lerDataHora(valor(coluna)); }
+QDateTime Consulta::dataHora(const QString& coluna) const {
+    return lerDataHora(valor(coluna));
+}
 
 QVariant Consulta::paraBanco(const QVariant& valor) {
     switch (valor.typeId()) {
     case QMetaType::QDate:
-        return valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(valor.toDate().toString(Qt::ISODate));
+        return valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(valor.toDate().toString(Qt::ISODate));
     case QMetaType::QDateTime:
         return valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
                               : QVariant(valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

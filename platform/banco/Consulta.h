@@ -23,6 +23,7 @@ public:
     static int executa(const BancoDados& banco, const QString& sql,
                        std::initializer_list<std::pair<QString, QVariant>> parametros = {});
 
+    // The next row; false at the end. A database error while reading raises ErroBanco.
     bool proxima();
     QVariant valor(const QString& coluna) const;
     QVariant valor(int indice) const;

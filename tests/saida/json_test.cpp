@@ -6,6 +6,8 @@
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 std::string escritoPorLinhas(const TabelaSaida& tabela) {
@@ -17,6 +19,56 @@ std::string escritoPorLinhas(const TabelaSaida& tabela) {
         saida);
     std::fclose(saida);
     return arquivo.readAll().toStdString();
+}
+
+// Doubles take nlohmann's shortest digits unless they are whole; the edges of each branch.
+QVariantList numerosDificeis() {
+    return {0.1,
+            -2.5,
+            123456.789,
+            1e-7,
+            -0.0,
+            9e15 - 1,
+            9e15,
+            1e16,
+            -1e300,
+            std::numeric_limits<double>::quiet_NaN(),
+            std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::denorm_min(),
+            QVariant::fromValue(0.1f),
+            std::numeric_limits<qint64>::min(),
+            std::numeric_limits<quint64>::max(),
+            std::numeric_limits<uint>::max(),
+            -7,
+            0};
+}
+
+// Every control character, the characters nlohmann escapes briefly, accents, a character beyond
+// the 16-bit plane, a lone surrogate, and values that are texts only in the JSON.
+QVariantList textosDificeis() {
+    QString controles;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controles += QChar(c);
+    return {controles + QChar(0x7F),
+            QStringLiteral("\"\\/\b\f"),
+            QStringLiteral("Ação é três ü"),
+            QStringLiteral("caminhão 🚚 entregue"),
+            QString(QChar(0xD800)) + QStringLiteral("x"),
+            QString(),
+            QStringLiteral(""),
+            QDate(),
+            QDate(10000, 1, 1),
+            QDate(1, 1, 1),
+            QByteArray("\x00\xff bytes", 8),
+            false};
+}
+
+TabelaSaida colunaUnica(const QVariantList& valores) {
+    TabelaSaida tabela;
+    tabela.colunas << QStringLiteral("VALOR");
+    for (const QVariant& valor : valores)
+        tabela.linhas.append(QVariantList{valor});
+    return tabela;
 }
 
 TEST(TabelaJsonPorLinhas, MesmoTextoQueATabelaInteira) {
@@ -42,6 +94,10 @@ TEST(TabelaJsonPorLinhas, MesmoTextoQueATabelaInteira) {
         {"várias linhas", TabelaSaida{colunas, {variada, variada, QVariantList(variada.size())}, {}}},
         {"sem colunas", TabelaSaida{{}, {QVariantList{}, QVariantList{}}, {}}},
         {"nome de coluna com aspas", TabelaSaida{{QStringLiteral("A\"B")}, {{1}}, {}}},
+        {"números de todo tipo", colunaUnica(numerosDificeis())},
+        {"textos de todo tipo", colunaUnica(textosDificeis())},
+        {"linha mais curta que as colunas",
+         TabelaSaida{{QStringLiteral("A"), QStringLiteral("B")}, {{1}}, {}}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

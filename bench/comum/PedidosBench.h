@@ -1,0 +1,42 @@
+// The order lists' base of the benchmarks: a company with many pending orders (the demo's
+// registry and the demo's PathFind company), and the pending list's statement with the filter's
+// values written in, as a person pastes it into the database's own shell.
+#pragma once
+
+#include "console/ConsultasPedidos.h"
+#include "host/DadosDemo.h"
+#include "platform/banco/Dialeto.h"
+
+#include "MedidaBench.h"
+
+#include <QDate>
+
+#include <cstdio>
+
+namespace bench {
+
+// The demo's PathFind company: issue-date filter, ready state 'L'.
+inline constexpr int kEmpresaPedidos = 3;
+
+// The demo's registry and `pedidos` orders of `itens` items each, ready for routing, in the last
+// days before the server date.
+inline void preenchePedidosProntos(const BancoDados& banco, int pedidos, int itens) {
+    std::fprintf(stderr, "Criando a base: %d pedidos de %d itens...\n", pedidos, itens);
+    criaCadastrosDemo(banco);
+    criaPedidosProntos(banco, kEmpresaPedidos, pedidos, itens);
+}
+
+// The pending list of the benches' company in the 30 days up to `hoje`.
+inline FiltroPedidos filtroPedidos(const QDate& hoje) {
+    return FiltroPedidos{kEmpresaPedidos, hoje.addDays(-30), hoje};
+}
+
+// The pending list's statement with the filter's values as literals (no final semicolon).
+inline QString consultaPedidosComValores(TipoBanco tipo, const FiltroPedidos& filtro) {
+    return sqlPedidos(Dialeto(tipo))
+        .replace(QStringLiteral(":CODIGO_EMPRESA"), QString::number(filtro.empresa))
+        .replace(QStringLiteral(":DATA_INICIAL"), literalSql(filtro.inicial.toString(Qt::ISODate)))
+        .replace(QStringLiteral(":DATA_FINAL"), literalSql(filtro.final.toString(Qt::ISODate)));
+}
+
+} // namespace bench
