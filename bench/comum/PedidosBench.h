@@ -10,10 +10,49 @@
 #include "MedidaBench.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include <cstdio>
 
 namespace bench {
+
+// The options of the order-list benches: --fator multiplies the orders, --pedidos sets them.
+struct OpcoesPedidos {
+    int fator = 1;
+    int pedidos = 20000;
+    int itens = 5;
+    int vezes = 3;
+    QString base;
+    QString conexaoPostgres;
+};
+
+inline OpcoesPedidos leOpcoesPedidos(QStringList argumentos, const char* programa) {
+    argumentos.removeFirst();
+    const OpcoesComuns comuns = leOpcoesComuns(argumentos);
+    OpcoesPedidos opcoes;
+    opcoes.fator = comuns.fator;
+    opcoes.vezes = comuns.vezes;
+    opcoes.conexaoPostgres = comuns.conexaoPostgres;
+    opcoes.pedidos *= comuns.fator;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        const bool temValor = i + 1 < argumentos.size();
+        if (a == QLatin1String("--pedidos") && temValor)
+            opcoes.pedidos = inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--itens") && temValor)
+            opcoes.itens = inteiroPositivo(argumentos[++i]);
+        else if (a == QLatin1String("--base") && temValor)
+            opcoes.base = argumentos[++i];
+        else {
+            std::fprintf(stderr,
+                         "Uso: %s [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I] "
+                         "[--base PASTA]\n",
+                         programa);
+            std::exit(2);
+        }
+    }
+    return opcoes;
+}
 
 // The demo's PathFind company: issue-date filter, ready state 'L'.
 inline constexpr int kEmpresaPedidos = 3;

@@ -27,6 +27,7 @@
 
 #include "../comum/BasesBench.h"
 #include "../comum/MedidaBench.h"
+#include "../comum/PedidosBench.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -48,67 +49,24 @@
 
 namespace {
 
-constexpr int kEmpresa = 3; // the demo's PathFind company: issue-date filter, ready state 'L'
+constexpr int kEmpresa = bench::kEmpresaPedidos;
 
-struct Opcoes {
-    int fator = 1;
-    int pedidos = 20000;
-    int itens = 5;
-    int vezes = 3;
-    QString base;
-    QString conexaoPostgres;
-};
-
-Opcoes leOpcoes(QStringList argumentos) {
-    argumentos.removeFirst();
-    const bench::OpcoesComuns comuns = bench::leOpcoesComuns(argumentos);
-    Opcoes opcoes;
-    opcoes.fator = comuns.fator;
-    opcoes.vezes = comuns.vezes;
-    opcoes.conexaoPostgres = comuns.conexaoPostgres;
-    opcoes.pedidos *= comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
-        if (a == QLatin1String("--pedidos") && temValor)
-            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--itens") && temValor)
-            opcoes.itens = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--repeticoes") && temValor)
-            opcoes.vezes = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--base") && temValor)
-            opcoes.base = argumentos[++i];
-        else {
-            std::fprintf(stderr, "Uso: bench_console [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] "
-                                 "[--itens I] [--base PASTA]\n");
-            std::exit(2);
-        }
-    }
-    return opcoes;
-}
+using Opcoes = bench::OpcoesPedidos;
 
 // --- the base -----------------------------------------------------------------------------------
 
 void preparaBase(const QString& pasta, const Opcoes& opcoes) {
     if (QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("ZERIX_BASE.db"))))
         return;
-    std::fprintf(stderr, "Criando a base: %d pedidos de %d itens...\n", opcoes.pedidos, opcoes.itens);
     auto base = BaseHost::cria(EnderecoBase{pasta, {}});
-    criaCadastrosDemo(base->banco());
-    criaPedidosProntos(base->banco(), kEmpresa, opcoes.pedidos, opcoes.itens);
+    bench::preenchePedidosProntos(base->banco(), opcoes.pedidos, opcoes.itens);
 }
 
 // --- the same statement in the database's own shell ---------------------------------------------
 
 // The statement with the filter's values written in as literals, as a person would paste it.
 QString consultaComValores(TipoBanco tipo, const FiltroPedidos& filtro) {
-    return sqlPedidos(Dialeto(tipo))
-               .replace(QStringLiteral(":CODIGO_EMPRESA"), QString::number(filtro.empresa))
-               .replace(QStringLiteral(":DATA_INICIAL"),
-                        bench::literalSql(filtro.inicial.toString(Qt::ISODate)))
-               .replace(QStringLiteral(":DATA_FINAL"),
-                        bench::literalSql(filtro.final.toString(Qt::ISODate))) +
-           QStringLiteral(";\n");
+    return bench::consultaPedidosComValores(tipo, filtro) + QStringLiteral(";\n");
 }
 
 // Where the shell runs: a SQLite folder or a PostgreSQL database.
@@ -227,7 +185,7 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     garantePastaExecucao();
     QApplication aplicacao(argc, argv);
-    const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
+    const Opcoes opcoes = bench::leOpcoesPedidos(QCoreApplication::arguments(), "bench_console");
     try {
         if (opcoes.conexaoPostgres.isEmpty()) {
             QTemporaryDir temporaria;
@@ -241,9 +199,7 @@ int main(int argc, char* argv[]) {
         int resultado = 1;
         {
             auto base = BaseHost::cria(bancoDoBench.endereco());
-            std::fprintf(stderr, "Criando a base: %d pedidos de %d itens...\n", opcoes.pedidos, opcoes.itens);
-            criaCadastrosDemo(base->banco());
-            criaPedidosProntos(base->banco(), kEmpresa, opcoes.pedidos, opcoes.itens);
+            bench::preenchePedidosProntos(base->banco(), opcoes.pedidos, opcoes.itens);
             resultado = mede(base->banco(), Destino{{}, bancoDoBench.conexaoPsql()}, opcoes);
         }
         return resultado;

@@ -34,40 +34,7 @@
 
 namespace {
 
-struct Opcoes {
-    int fator = 1;
-    int pedidos = 20000;
-    int itens = 5;
-    int vezes = 3;
-    QString base;
-    QString conexaoPostgres;
-};
-
-Opcoes leOpcoes(QStringList argumentos) {
-    argumentos.removeFirst();
-    const bench::OpcoesComuns comuns = bench::leOpcoesComuns(argumentos);
-    Opcoes opcoes;
-    opcoes.fator = comuns.fator;
-    opcoes.vezes = comuns.vezes;
-    opcoes.conexaoPostgres = comuns.conexaoPostgres;
-    opcoes.pedidos *= comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
-        if (a == QLatin1String("--pedidos") && temValor)
-            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--itens") && temValor)
-            opcoes.itens = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--base") && temValor)
-            opcoes.base = argumentos[++i];
-        else {
-            std::fprintf(stderr, "Uso: bench_pedidos [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] "
-                                 "[--itens I] [--base PASTA]\n");
-            std::exit(2);
-        }
-    }
-    return opcoes;
-}
+using Opcoes = bench::OpcoesPedidos;
 
 // Where the command and the shell run: a SQLite folder or a PostgreSQL database.
 struct Destino {
@@ -264,7 +231,7 @@ int medePostgres(const Opcoes& opcoes) {
 int main(int argc, char* argv[]) {
     garantePastaExecucao();
     QCoreApplication aplicacao(argc, argv);
-    const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
+    const Opcoes opcoes = bench::leOpcoesPedidos(QCoreApplication::arguments(), "bench_pedidos");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // for the command the bench starts
     try {
