@@ -49,19 +49,10 @@ struct Opcoes {
     std::exit(2);
 }
 
-Opcoes leOpcoes(QStringList argumentos) {
-    argumentos.removeFirst();
+Opcoes leOpcoes(const QStringList& argumentos) {
     Opcoes opcoes;
-    opcoes.comuns = bench::leOpcoesComuns(argumentos);
-    opcoes.chamadas *= opcoes.comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        if (argumentos[i] == QLatin1String("--chamadas") && i + 1 < argumentos.size())
-            opcoes.chamadas = bench::inteiroPositivo(argumentos[++i]);
-        else if (argumentos[i] == QLatin1String("--manter"))
-            opcoes.manter = true;
-        else
-            uso("Opção desconhecida.");
-    }
+    opcoes.comuns = bench::leOpcoesDoBench(
+        argumentos.mid(1), uso, {{"--chamadas", &opcoes.chamadas, true}, {"--manter", &opcoes.manter}});
     return opcoes;
 }
 

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <variant>
 
 namespace bench {
 
@@ -147,6 +150,47 @@ inline bool retiraOpcaoPostgres(QStringList& argumentos) {
         posicao + 1 < argumentos.size() && !argumentos[posicao + 1].startsWith(QLatin1String("--"));
     argumentos.remove(posicao, temTexto ? 2 : 1);
     return true;
+}
+
+// One option of a bench's own: a whole number, a text or a flag. A size is multiplied by --fator
+// unless the command line gives it.
+struct OpcaoBench {
+    const char* nome;
+    std::variant<int*, QString*, bool*> destino;
+    bool tamanho = false;
+};
+
+// The common options (leOpcoesComuns), then the bench's own, from ARGUMENTOS without the
+// program's name. Anything else, or an option without its value, goes to USO, which ends the bench.
+inline OpcoesComuns leOpcoesDoBench(QStringList argumentos,
+                                    const std::function<void(const char* motivo)>& uso,
+                                    std::initializer_list<OpcaoBench> proprias) {
+    const OpcoesComuns comuns = leOpcoesComuns(argumentos);
+    for (const OpcaoBench& opcao : proprias)
+        if (opcao.tamanho)
+            *std::get<int*>(opcao.destino) *= comuns.fator;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const auto opcao = std::find_if(proprias.begin(), proprias.end(), [&](const OpcaoBench& o) {
+            return argumentos[i] == QLatin1String(o.nome);
+        });
+        if (opcao == proprias.end()) {
+            uso("Opção desconhecida.");
+            std::exit(2);
+        }
+        if (const auto* marca = std::get_if<bool*>(&opcao->destino)) {
+            **marca = true;
+            continue;
+        }
+        if (i + 1 >= argumentos.size()) {
+            uso("Falta o valor de uma opção.");
+            std::exit(2);
+        }
+        if (const auto* numero = std::get_if<int*>(&opcao->destino))
+            **numero = inteiroPositivo(argumentos[++i]);
+        else
+            *std::get<QString*>(opcao->destino) = argumentos[++i];
+    }
+    return comuns;
 }
 
 // --- the database's own shell -------------------------------------------------------------------

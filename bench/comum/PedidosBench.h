@@ -26,31 +26,20 @@ struct OpcoesPedidos {
     QString conexaoPostgres;
 };
 
-inline OpcoesPedidos leOpcoesPedidos(QStringList argumentos, const char* programa) {
-    argumentos.removeFirst();
-    const OpcoesComuns comuns = leOpcoesComuns(argumentos);
+inline OpcoesPedidos leOpcoesPedidos(const QStringList& argumentos, const char* programa) {
+    const auto uso = [programa](const char* motivo) {
+        std::fprintf(stderr,
+                     "%s\nUso: %s [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I] "
+                     "[--base PASTA]\n",
+                     motivo, programa);
+    };
     OpcoesPedidos opcoes;
+    const OpcoesComuns comuns = leOpcoesDoBench(
+        argumentos.mid(1), uso,
+        {{"--pedidos", &opcoes.pedidos, true}, {"--itens", &opcoes.itens}, {"--base", &opcoes.base}});
     opcoes.fator = comuns.fator;
     opcoes.vezes = comuns.vezes;
     opcoes.conexaoPostgres = comuns.conexaoPostgres;
-    opcoes.pedidos *= comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
-        if (a == QLatin1String("--pedidos") && temValor)
-            opcoes.pedidos = inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--itens") && temValor)
-            opcoes.itens = inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--base") && temValor)
-            opcoes.base = argumentos[++i];
-        else {
-            std::fprintf(stderr,
-                         "Uso: %s [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--itens I] "
-                         "[--base PASTA]\n",
-                         programa);
-            std::exit(2);
-        }
-    }
     return opcoes;
 }
 

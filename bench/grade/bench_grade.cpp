@@ -53,17 +53,9 @@ struct Opcoes {
     std::exit(2);
 }
 
-Opcoes leOpcoes(QStringList argumentos) {
-    argumentos.removeFirst();
+Opcoes leOpcoes(const QStringList& argumentos) {
     Opcoes opcoes;
-    opcoes.comuns = bench::leOpcoesComuns(argumentos);
-    opcoes.linhas *= opcoes.comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        if (argumentos[i] == QLatin1String("--linhas") && i + 1 < argumentos.size())
-            opcoes.linhas = bench::inteiroPositivo(argumentos[++i]);
-        else
-            uso("Opção desconhecida.");
-    }
+    opcoes.comuns = bench::leOpcoesDoBench(argumentos.mid(1), uso, {{"--linhas", &opcoes.linhas, true}});
     return opcoes;
 }
 

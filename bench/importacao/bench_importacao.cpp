@@ -54,27 +54,14 @@ struct Opcoes {
     std::exit(2);
 }
 
-Opcoes leOpcoes(QStringList argumentos) {
-    argumentos.removeFirst();
+Opcoes leOpcoes(const QStringList& argumentos) {
     Opcoes opcoes;
-    opcoes.comuns = bench::leOpcoesComuns(argumentos);
-    opcoes.pedidos *= opcoes.comuns.fator;
-    opcoes.rotas *= opcoes.comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& a = argumentos[i];
-        if (a == QLatin1String("--pedidos") && i + 1 < argumentos.size())
-            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--rotas") && i + 1 < argumentos.size())
-            opcoes.rotas = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--coordenadas"))
-            opcoes.coordenadas = true;
-        else if (a == QLatin1String("--pedagio"))
-            opcoes.pedagio = true;
-        else if (a == QLatin1String("--manter"))
-            opcoes.manter = true;
-        else
-            uso("Opção desconhecida.");
-    }
+    opcoes.comuns = bench::leOpcoesDoBench(argumentos.mid(1), uso,
+                                           {{"--pedidos", &opcoes.pedidos, true},
+                                            {"--rotas", &opcoes.rotas, true},
+                                            {"--coordenadas", &opcoes.coordenadas},
+                                            {"--pedagio", &opcoes.pedagio},
+                                            {"--manter", &opcoes.manter}});
     if (opcoes.rotas > opcoes.pedidos)
         uso("Mais rotas que pedidos.");
     return opcoes;

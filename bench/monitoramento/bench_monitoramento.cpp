@@ -53,23 +53,11 @@ struct Opcoes {
     std::exit(2);
 }
 
-Opcoes leOpcoes(QStringList argumentos) {
-    argumentos.removeFirst();
+Opcoes leOpcoes(const QStringList& argumentos) {
     Opcoes opcoes;
-    opcoes.comuns = bench::leOpcoesComuns(argumentos);
-    opcoes.pedidos *= opcoes.comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
-        if (a == QLatin1String("--pedidos") && temValor)
-            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--itens") && temValor)
-            opcoes.itens = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--latencia") && temValor)
-            opcoes.latencia = bench::inteiroPositivo(argumentos[++i]);
-        else
-            uso("Opção desconhecida.");
-    }
+    opcoes.comuns = bench::leOpcoesDoBench(
+        argumentos.mid(1), uso,
+        {{"--pedidos", &opcoes.pedidos, true}, {"--itens", &opcoes.itens}, {"--latencia", &opcoes.latencia}});
     return opcoes;
 }
 

@@ -254,21 +254,10 @@ Opcoes leOpcoes(int argc, char** argv) {
         argumentos << QString::fromLocal8Bit(argv[i]);
     Opcoes opcoes;
     const bool pediuPostgres = bench::retiraOpcaoPostgres(argumentos);
-    opcoes.comuns = bench::leOpcoesComuns(argumentos);
+    opcoes.comuns = bench::leOpcoesDoBench(
+        argumentos, uso,
+        {{"--linhas", &opcoes.linhas, true}, {"--colunas", &opcoes.colunas}, {"--pasta", &opcoes.pasta}});
     opcoes.comuns.postgres = pediuPostgres;
-    opcoes.linhas *= opcoes.comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
-        if (a == QLatin1String("--linhas") && temValor)
-            opcoes.linhas = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--colunas") && temValor)
-            opcoes.colunas = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--pasta") && temValor)
-            opcoes.pasta = argumentos[++i];
-        else
-            uso("Opção desconhecida.");
-    }
     return opcoes;
 }
 

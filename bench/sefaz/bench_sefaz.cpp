@@ -49,24 +49,12 @@ struct Opcoes {
     std::exit(2);
 }
 
-Opcoes leOpcoes(QStringList argumentos) {
-    argumentos.removeFirst();
+Opcoes leOpcoes(const QStringList& argumentos) {
     Opcoes opcoes;
-    opcoes.comuns = bench::leOpcoesComuns(argumentos);
-    opcoes.pedidos *= opcoes.comuns.fator;
-    opcoes.clientes *= opcoes.comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
-        if (a == QLatin1String("--pedidos") && temValor)
-            opcoes.pedidos = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--clientes") && temValor)
-            opcoes.clientes = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--latencia") && temValor)
-            opcoes.latencia = bench::inteiroPositivo(argumentos[++i]);
-        else
-            uso("Opção desconhecida.");
-    }
+    opcoes.comuns = bench::leOpcoesDoBench(argumentos.mid(1), uso,
+                                           {{"--pedidos", &opcoes.pedidos, true},
+                                            {"--clientes", &opcoes.clientes, true},
+                                            {"--latencia", &opcoes.latencia}});
     return opcoes;
 }
 

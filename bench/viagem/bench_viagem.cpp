@@ -53,21 +53,10 @@ struct Opcoes {
     std::exit(2);
 }
 
-Opcoes leOpcoes(QStringList argumentos) {
-    argumentos.removeFirst();
+Opcoes leOpcoes(const QStringList& argumentos) {
     Opcoes opcoes;
-    opcoes.comuns = bench::leOpcoesComuns(argumentos);
-    opcoes.paradas *= opcoes.comuns.fator;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& a = argumentos[i];
-        const bool temValor = i + 1 < argumentos.size();
-        if (a == QLatin1String("--paradas") && temValor)
-            opcoes.paradas = bench::inteiroPositivo(argumentos[++i]);
-        else if (a == QLatin1String("--latencia") && temValor)
-            opcoes.latencia = bench::inteiroPositivo(argumentos[++i]);
-        else
-            uso("Opção desconhecida.");
-    }
+    opcoes.comuns = bench::leOpcoesDoBench(
+        argumentos.mid(1), uso, {{"--paradas", &opcoes.paradas, true}, {"--latencia", &opcoes.latencia}});
     return opcoes;
 }
 
