@@ -5,6 +5,7 @@
 
 #include "host/BaseHost.h"
 #include "platform/Erro.h"
+#include "platform/banco/Consulta.h"
 
 #include "MedidaBench.h"
 
@@ -13,6 +14,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <initializer_list>
 
 #include <cstdio>
 
@@ -44,6 +48,22 @@ inline void executaNoServidor(const QString& conexao, const QString& sql) {
     QSqlDatabase::removeDatabase(nome);
     if (!erro.isEmpty())
         throw Erro(erro);
+}
+
+// The first value of a counting statement (-1 when it returns no row).
+inline double contagem(const BancoDados& banco, const QString& sql) {
+    Consulta consulta(banco, sql);
+    consulta.executa();
+    return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
+}
+
+// The counts of the statements joined by "/": what an action left in a base, to be compared with
+// what the same statements replayed in the shell left in another.
+inline QString resumoDeContagens(const BancoDados& banco, std::initializer_list<QString> contagens) {
+    QStringList partes;
+    for (const QString& sql : contagens)
+        partes << QString::number(contagem(banco, sql));
+    return partes.join(QLatin1Char('/'));
 }
 
 class BancoPostgresBench {

@@ -147,16 +147,11 @@ void preparaDados(const BancoDados& banco, const Opcoes& opcoes) {
     transacao.confirma();
 }
 
-double contagem(const BancoDados& banco, const QString& sql) {
-    Consulta consulta(banco, sql);
-    consulta.executa();
-    return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
-}
-
 void confere(const BancoDados& banco, const Opcoes& opcoes) {
     const double roteirizados =
-        contagem(banco, QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"));
-    const double romaneios = contagem(banco, QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO"));
+        bench::contagem(banco, QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"));
+    const double romaneios =
+        bench::contagem(banco, QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO"));
     if (roteirizados != opcoes.pedidos || romaneios != opcoes.rotas)
         throw Erro(QStringLiteral("Importação incompleta: %1 pedidos, %2 romaneios")
                        .arg(roteirizados)

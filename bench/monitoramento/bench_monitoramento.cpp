@@ -118,22 +118,14 @@ void preparaBase(const BancoDados& banco, const QString& url, int pedidos, int i
     transacao.confirma();
 }
 
-double contagem(const BancoDados& banco, const QString& texto) {
-    Consulta consulta(banco, texto);
-    consulta.executa();
-    return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
-}
-
 // What the send leaves in the base: integration records, Ravex ids on orders and items, log rows.
 QString resumoDaBase(const BancoDados& banco) {
-    QStringList partes;
-    for (const QString& texto :
-         {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'"),
-          QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE ID_INTEGRACAO_RAVEX IS NOT NULL"),
-          QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ITEM_PEDIDO WHERE ID_INTEGRACAO_RAVEX IS NOT NULL"),
-          QStringLiteral("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG")})
-        partes << QString::number(contagem(banco, texto));
-    return partes.join(QLatin1Char('/'));
+    return bench::resumoDeContagens(
+        banco,
+        {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'"),
+         QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE ID_INTEGRACAO_RAVEX IS NOT NULL"),
+         QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ITEM_PEDIDO WHERE ID_INTEGRACAO_RAVEX IS NOT NULL"),
+         QStringLiteral("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG")});
 }
 
 // The recording stub as Ravex: orders get ids 1..N (their items' paths are known in advance),

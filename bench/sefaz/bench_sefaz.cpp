@@ -101,23 +101,14 @@ void preparaBase(const BancoDados& banco, int porta, int pedidos) {
     SetEmpresa(banco, 1);
 }
 
-double contagem(const BancoDados& banco, const QString& sql) {
-    Consulta consulta(banco, sql);
-    consulta.executa();
-    return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
-}
-
 // What the check leaves in the base: blocked and enabled orders, occurrences, block history, cache.
 QString resumoDaBase(const BancoDados& banco) {
-    QStringList partes;
-    for (const QString& sql :
-         {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'B'"),
-          QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'H'"),
-          QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIN.OCORRENCIA_CLIENTE"),
-          QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIN.HISTORICO_BLOQUEIO_CLIENTE"),
-          QStringLiteral("SELECT COUNT(*) FROM ZERIX.CACHE_CADASTRO")})
-        partes << QString::number(contagem(banco, sql));
-    return partes.join(QLatin1Char('/'));
+    return bench::resumoDeContagens(
+        banco, {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'B'"),
+                QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'H'"),
+                QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIN.OCORRENCIA_CLIENTE"),
+                QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIN.HISTORICO_BLOQUEIO_CLIENTE"),
+                QStringLiteral("SELECT COUNT(*) FROM ZERIX.CACHE_CADASTRO")});
 }
 
 struct Rodada {

@@ -144,23 +144,14 @@ RespostaRoteirizada resposta(const QByteArray& corpo, int status, int latencia) 
     return r;
 }
 
-double contagem(const BancoDados& banco, const QString& texto) {
-    Consulta consulta(banco, texto);
-    consulta.executa();
-    return consulta.proxima() ? consulta.valor(0).toDouble() : -1;
-}
-
 // What the trip leaves in the base: the manifest's trip id and state, the Trafegus ids, log rows.
 QString resumoDaBase(const BancoDados& banco) {
-    QStringList partes;
-    for (const QString& texto :
-         {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO WHERE ID_VIAGEM_TRAFEGUS = 77"),
-          QStringLiteral("SELECT MAX(STATUS_MONITORAMENTO) FROM ZERIX_VEN.ROMANEIO"),
-          QStringLiteral(
-              "SELECT COUNT(*) FROM ZERIX_FRO.EQUIPAMENTO WHERE ID_INTEGRACAO_TRAFEGUS IS NOT NULL"),
-          QStringLiteral("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG")})
-        partes << QString::number(contagem(banco, texto));
-    return partes.join(QLatin1Char('/'));
+    return bench::resumoDeContagens(
+        banco, {QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO WHERE ID_VIAGEM_TRAFEGUS = 77"),
+                QStringLiteral("SELECT MAX(STATUS_MONITORAMENTO) FROM ZERIX_VEN.ROMANEIO"),
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM ZERIX_FRO.EQUIPAMENTO WHERE ID_INTEGRACAO_TRAFEGUS IS NOT NULL"),
+                QStringLiteral("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG")});
 }
 
 void preparaStub(ServidorStub& stub, int latencia) {
