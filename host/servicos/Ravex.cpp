@@ -112,6 +112,9 @@ private:
     void instalaViagens(httplib::Server &servidor);
     // The active trip of an id; answers 404 itself when there is none.
     ViagemFaturada *viagemAtiva(const std::string &id, httplib::Response &resposta);
+    // The active trip of the request's first path number, for a logged-in caller; answers the
+    // refusal itself otherwise.
+    ViagemFaturada *viagemDoPedido(const httplib::Request &pedido, httplib::Response &resposta);
 
     ContextoSimulador &contexto_;
     std::map<std::string, QDateTime> tokens_;
@@ -220,6 +223,10 @@ ViagemFaturada *Ravex::viagemAtiva(const std::string &id, httplib::Response &res
     return &viagem->second;
 }
 
+ViagemFaturada *Ravex::viagemDoPedido(const httplib::Request &pedido, httplib::Response &resposta) {
+    return autorizado(pedido, resposta) ? viagemAtiva(pedido.matches[1], resposta) : nullptr;
+}
+
 void Ravex::instalaViagens(httplib::Server &servidor) {
     servidor.Get(R"(/ravex/api/viagem-faturada/identificador/([^/]*))",
                  [this](const httplib::Request &p, httplib::Response &r) {
@@ -252,9 +259,7 @@ void Ravex::instalaViagens(httplib::Server &servidor) {
     });
     servidor.Get(R"(/ravex/api/viagem-faturada/(\d+)/entrega/([^/]*))",
                  [this](const httplib::Request &p, httplib::Response &r) {
-                     if (!autorizado(p, r))
-                         return;
-                     const ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                     const ViagemFaturada *viagem = viagemDoPedido(p, r);
                      if (!viagem)
                          return;
                      for (const auto &[id, ponto] : viagem->entregas)
@@ -266,9 +271,7 @@ void Ravex::instalaViagens(httplib::Server &servidor) {
                  });
     servidor.Post(R"(/ravex/api/viagem-faturada/(\d+)/entrega)",
                   [this](const httplib::Request &p, httplib::Response &r) {
-                      if (!autorizado(p, r))
-                          return;
-                      ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                      ViagemFaturada *viagem = viagemDoPedido(p, r);
                       if (!viagem)
                           return;
                       const long long id = proximaEntrega_++;
@@ -277,9 +280,7 @@ void Ravex::instalaViagens(httplib::Server &servidor) {
                   });
     servidor.Post(R"(/ravex/api/viagem-faturada/(\d+)/entrega/(\d+)/nota-fiscal)",
                   [this](const httplib::Request &p, httplib::Response &r) {
-                      if (!autorizado(p, r))
-                          return;
-                      ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                      ViagemFaturada *viagem = viagemDoPedido(p, r);
                       if (!viagem)
                           return;
                       const long long entrega = std::stoll(p.matches[2]);
@@ -293,9 +294,7 @@ void Ravex::instalaViagens(httplib::Server &servidor) {
                   });
     servidor.Post(R"(/ravex/api/viagem-faturada/(\d+)/entrega/(\d+)/nota-fiscal/(\d+)/item)",
                   [this](const httplib::Request &p, httplib::Response &r) {
-                      if (!autorizado(p, r))
-                          return;
-                      ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                      ViagemFaturada *viagem = viagemDoPedido(p, r);
                       if (!viagem)
                           return;
                       const auto nota = viagem->notas.find(std::stoll(p.matches[3]));
@@ -310,9 +309,7 @@ void Ravex::instalaViagens(httplib::Server &servidor) {
                   });
     servidor.Put(R"(/ravex/api/viagem-faturada/(\d+)/cancelar)",
                  [this](const httplib::Request &p, httplib::Response &r) {
-                     if (!autorizado(p, r))
-                         return;
-                     ViagemFaturada *viagem = viagemAtiva(p.matches[1], r);
+                     ViagemFaturada *viagem = viagemDoPedido(p, r);
                      if (!viagem)
                          return;
                      const Json corpo = corpoDe(p);
