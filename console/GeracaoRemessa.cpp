@@ -70,10 +70,7 @@ double numero(const LinhaPedido &linha, const char *coluna) {
 }
 
 QDate data(const LinhaPedido &linha, const char *coluna) {
-    const QVariant valor = campo(linha, coluna);
-    if (valor.typeId() == QMetaType::QDate)
-        return valor.toDate();
-    return Consulta::lerDataHora(valor).date();
+    return Consulta::lerData(campo(linha, coluna));
 }
 
 // Order and customer numbers travel as texts in the records ("   123" once padded).

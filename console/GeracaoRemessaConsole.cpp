@@ -23,14 +23,10 @@ std::shared_ptr<ColunasRegistro> colunasDaGrade(const ModeloGrade& modelo) {
     return nomes;
 }
 
+// The row shares the grid's values: a remessa of thousands of ticked orders copies none.
 LinhaPedido linhaDoRegistro(const ModeloGrade& modelo, int registro,
                             const std::shared_ptr<ColunasRegistro>& nomes) {
-    const qsizetype quantidade = modelo.colunas().size();
-    QList<QVariant> valores;
-    valores.reserve(quantidade);
-    for (int coluna = 0; coluna < quantidade; ++coluna)
-        valores.append(modelo.valor(registro, coluna));
-    return LinhaPedido(nomes, std::move(valores));
+    return LinhaPedido(nomes, modelo.linha(registro));
 }
 
 AbaPedidos abaDe(const std::optional<ListaPedidos>& lista) {

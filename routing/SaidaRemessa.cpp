@@ -4,7 +4,6 @@
 #include "platform/ErroSistema.h"
 #include "platform/banco/Consulta.h"
 #include "platform/interacao/Interacao.h"
-#include "platform/texto/windows1252.h"
 #include "plugin/U_Rotinas.h"
 
 #include <QDir>
@@ -69,23 +68,18 @@ ArquivoTextoRemessa::ArquivoTextoRemessa(QString nome) : nome_(std::move(nome)) 
 
 ArquivoTextoRemessa::~ArquivoTextoRemessa() = default; // an unfinished temporary file is removed
 
-QString SemCaracteresDeControle(QString texto) {
-    for (QChar &c : texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029)
-            c = QLatin1Char(' ');
-    }
-    return texto;
-}
-
 QString ValorDelimitado(const QString &valor) {
     return QString(valor).replace(QLatin1Char(';'), QLatin1Char(' '));
 }
 
 void ArquivoTextoRemessa::escreveLinha(const QString &linha) {
-    const QByteArray bytes =
-        zerix::texto::paraWindows1252(SemCaracteresDeControle(linha)) + QByteArrayLiteral("\r\n");
-    if (temporario_->write(bytes) != bytes.size())
+    LinhaArquivo arquivo;
+    escreveLinha(arquivo.texto(linha));
+}
+
+void ArquivoTextoRemessa::escreveLinha(const LinhaArquivo &linha) {
+    const QByteArray &bytes = linha.bytes();
+    if (temporario_->write(bytes) != bytes.size() || temporario_->write("\r\n", 2) != 2)
         falha(QStringLiteral("gravar"));
 }
 
@@ -124,12 +118,15 @@ AndamentoArquivo::AndamentoArquivo(Progresso& progresso, Interacao& interacao, i
 
 void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
                       const QList<Registro>& registros, const QString& acao,
-                      const std::function<QString(const Registro&)>& linha) {
+                      const std::function<void(const Registro&, LinhaArquivo&)>& linha) {
     AndamentoArquivo andamento(progresso, interacao, static_cast<int>(registros.size()), arquivo.nome(),
                                acao);
+    LinhaArquivo texto;
     for (int i = 0; i < registros.size(); ++i) {
         andamento.antesDoRegistro(i);
-        arquivo.escreveLinha(linha(registros[i]));
+        texto.limpa();
+        linha(registros[i], texto);
+        arquivo.escreveLinha(texto);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/banco/Registro.h"
 #include "platform/interacao/Interacao.h"
 #include "routing/EscritoresRemessa.h"
+#include "routing/TextoRemessa.h"
 
 #include <QHash>
 #include <QList>
@@ -37,10 +38,6 @@ QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
 // (it would put the files at the file system's root).
 QString NomeArquivoRemessa(const BancoDados& banco, const QString& pasta, const QString& prefixo);
 
-// A text from the base as a line of a routing file may hold it: every control character (CR, LF,
-// TAB, ESC …) becomes a blank, so one record stays one physical line of its fixed width.
-QString SemCaracteresDeControle(QString texto);
-
 // A value of a ";"-separated routing file: a separator of its own would add fields to the line,
 // so it becomes a blank.
 QString ValorDelimitado(const QString& valor);
@@ -58,7 +55,9 @@ public:
     ArquivoTextoRemessa& operator=(const ArquivoTextoRemessa&) = delete;
 
     const QString& nome() const { return nome_; }
+    // The line as LinhaArquivo::texto gives its bytes.
     void escreveLinha(const QString& linha);
+    void escreveLinha(const LinhaArquivo& linha);
     // Flushes, closes and moves the file to its name. Raises Erro on any failure.
     void conclui();
     // Removes the file conclui() put in place (a companion file failed after it).
@@ -90,10 +89,11 @@ private:
     QString texto_;
 };
 
-// Writes one line per row in order, moving the progress panel as AndamentoArquivo says.
+// Writes one line per row in order, moving the progress panel as AndamentoArquivo says. `linha`
+// fills an empty line for its row.
 void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
                       const QList<Registro>& registros, const QString& acao,
-                      const std::function<QString(const Registro&)>& linha);
+                      const std::function<void(const Registro&, LinhaArquivo&)>& linha);
 
 // Runs a writer's body. An ordinary error (database, folder, disk) ends the run with
 // "Não foi possível gerar o arquivo de remessa para <assunto>! ", a line break,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 // Text rules of the routing input files: fixed-width fields, the cleaning of customer texts and
@@ -11,6 +13,29 @@
 // then kind 'A' filled with blanks on the right, kind 'N' with zeros on the left, up to the
 // width; a longer value loses its right-hand end (numbers included).
 QString FormataCampo(const QString& valor, QChar tipo, int largura);
+
+// A line of a routing file built straight into the bytes the file holds: Windows-1252, "?" for a
+// character outside it (one per character, a surrogate pair included), every control character
+// (CR, LF, TAB, ESC, C1, line and paragraph separators) a blank. campo() appends what FormataCampo
+// gives, so a line of thousands costs no text per field.
+class LinhaArquivo {
+public:
+    // The fixed-width field of FormataCampo.
+    LinhaArquivo& campo(QStringView valor, QChar tipo, int largura);
+    // A field of `largura` blanks (kind 'A') or zeros (kind 'N').
+    LinhaArquivo& enchimento(QChar tipo, int largura);
+    // The text as it is.
+    LinhaArquivo& texto(QStringView valor);
+
+    const QByteArray& bytes() const { return bytes_; }
+    // Empties the line, keeping its memory for the next one.
+    void limpa() { bytes_.resize(0); }
+
+private:
+    void acrescenta(QStringView valor);
+
+    QByteArray bytes_;
+};
 
 // Replaces the accented letters of the routing systems' table (á → a, Ç → C …; ê, î, û and the
 // like stay) and, when removeSimbolos is set, deletes the symbols they refuse (< > ! @ # $ % & …

@@ -92,18 +92,18 @@ QString soNumero(const Dialeto& dialeto, const QString& expressao) {
     return QStringLiteral("%1(%2)").arg(dialeto.rotina(QStringLiteral("ZERIX.SO_NUMERO")), expressao);
 }
 
-QString campoLimpo(const Registro& cliente, const QString& coluna, int largura) {
-    return FormataCampo(LimpaTexto(TextoValor(cliente.value(coluna)), true), QLatin1Char('A'), largura);
+void campoLimpo(LinhaArquivo& linha, const Registro& cliente, const QString& coluna, int largura) {
+    linha.campo(LimpaTexto(TextoValor(cliente.value(coluna)), true), QLatin1Char('A'), largura);
 }
 
-QString campo(const Registro& cliente, const QString& coluna, int largura) {
-    return FormataCampo(TextoValor(cliente.value(coluna)), QLatin1Char('A'), largura);
+void campo(LinhaArquivo& linha, const Registro& cliente, const QString& coluna, int largura) {
+    linha.campo(TextoValor(cliente.value(coluna)), QLatin1Char('A'), largura);
 }
 
-QString coordenada(const Registro& cliente, const QString& coluna, bool roadnet) {
+void coordenada(LinhaArquivo& linha, const Registro& cliente, const QString& coluna, bool roadnet) {
     const QString valor = TextoValor(cliente.value(coluna));
-    return FormataCampo(roadnet ? SubstituiTexto(valor, QStringLiteral("."), QStringLiteral(",")) : valor,
-                        QLatin1Char('A'), 10);
+    linha.campo(roadnet ? SubstituiTexto(valor, QStringLiteral("."), QStringLiteral(",")) : valor,
+                QLatin1Char('A'), 10);
 }
 
 } // namespace
@@ -130,19 +130,24 @@ QList<Registro> LeClientesRemessa(const BancoDados& banco, int empresa, const Or
                         {QStringLiteral(":DATA_FATURAMENTO_FINAL"), origem.final}});
 }
 
-QString LinhaCliente(const Registro& cliente, bool roadnet) {
-    const QString espaco = QStringLiteral(" ");
-    return QStringLiteral("10") + campoLimpo(cliente, QStringLiteral("CODIGO_CLIENTE"), 15) +
-           campoLimpo(cliente, QStringLiteral("RAZAO_SOCIAL"), 30) +
-           campoLimpo(cliente, QStringLiteral("ENDERECO"), 50) +
-           campoLimpo(cliente, QStringLiteral("MUNICIPIO"), 30) +
-           campoLimpo(cliente, QStringLiteral("BAIRRO"), 30) +
-           campoLimpo(cliente, QStringLiteral("ESTADO"), 20) + campo(cliente, QStringLiteral("CEP"), 10) +
-           campo(cliente, QStringLiteral("CANAL"), 5) + campo(cliente, QStringLiteral("SITUACAO"), 1) +
-           coordenada(cliente, QStringLiteral("LATITUDE"), roadnet) + espaco +
-           coordenada(cliente, QStringLiteral("LONGITUDE"), roadnet) + espaco +
-           campo(cliente, QStringLiteral("HORA_INICIAL"), 4) +
-           campo(cliente, QStringLiteral("HORA_FINAL"), 4) + campo(cliente, QStringLiteral("CNPJ"), 14);
+void LinhaCliente(const Registro& cliente, bool roadnet, LinhaArquivo& linha) {
+    linha.texto(u"10");
+    campoLimpo(linha, cliente, QStringLiteral("CODIGO_CLIENTE"), 15);
+    campoLimpo(linha, cliente, QStringLiteral("RAZAO_SOCIAL"), 30);
+    campoLimpo(linha, cliente, QStringLiteral("ENDERECO"), 50);
+    campoLimpo(linha, cliente, QStringLiteral("MUNICIPIO"), 30);
+    campoLimpo(linha, cliente, QStringLiteral("BAIRRO"), 30);
+    campoLimpo(linha, cliente, QStringLiteral("ESTADO"), 20);
+    campo(linha, cliente, QStringLiteral("CEP"), 10);
+    campo(linha, cliente, QStringLiteral("CANAL"), 5);
+    campo(linha, cliente, QStringLiteral("SITUACAO"), 1);
+    coordenada(linha, cliente, QStringLiteral("LATITUDE"), roadnet);
+    linha.texto(u" ");
+    coordenada(linha, cliente, QStringLiteral("LONGITUDE"), roadnet);
+    linha.texto(u" ");
+    campo(linha, cliente, QStringLiteral("HORA_INICIAL"), 4);
+    campo(linha, cliente, QStringLiteral("HORA_FINAL"), 4);
+    campo(linha, cliente, QStringLiteral("CNPJ"), 14);
 }
 
 ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const QString& pasta,
@@ -152,7 +157,9 @@ ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const 
         const QList<Registro> clientes = LeClientesRemessa(banco, empresa, origem);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::cliente));
         EscreveRegistros(arquivo, progresso, interacao, clientes, acoes::cliente,
-                         [roadnet](const Registro& cliente) { return LinhaCliente(cliente, roadnet); });
+                         [roadnet](const Registro& cliente, LinhaArquivo& linha) {
+                             LinhaCliente(cliente, roadnet, linha);
+                         });
         arquivo.conclui();
         // The progress panel stays as it is: the remessa goes on with its next file.
         if (roadnet)

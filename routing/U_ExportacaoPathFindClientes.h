@@ -17,7 +17,7 @@ QString SqlCargaInicialCliente(const Dialeto& dialeto);
 QList<Registro> LeClientesRemessa(const BancoDados& banco, int empresa, const OrigemClientes& origem);
 
 // One 237-character line of the customer file.
-QString LinhaCliente(const Registro& cliente, bool roadnet);
+void LinhaCliente(const Registro& cliente, bool roadnet, LinhaArquivo& linha);
 
 // Both customer writers: the Roadnet variant differs in its coordinates and its end message.
 ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const QString& pasta,

@@ -112,7 +112,7 @@ QString divisaoPesoMedio(const Dialeto& dialeto) {
 
 // The number texts the query hands the file, as the database's masks render them.
 void formataPedido(Registro& pedido) {
-    const QDate entrega = Consulta::lerDataHora(pedido.value(QStringLiteral("DATA_ENTREGA"))).date();
+    const QDate entrega = Consulta::lerData(pedido.value(QStringLiteral("DATA_ENTREGA")));
     pedido.insert(QStringLiteral("ANO"),
                   entrega.isValid() ? entrega.toString(QStringLiteral("yyyy")) : QString());
     pedido.insert(QStringLiteral("MES"),
@@ -134,20 +134,18 @@ void formataItem(Registro& item) {
                 NumeroMascara(item.value(QStringLiteral("PESO_BRUTO")), 3, QLatin1Char('.')));
 }
 
-QString campo(const Registro& registro, const QString& coluna, QChar tipo, int largura) {
-    return FormataCampo(TextoValor(registro.value(coluna)), tipo, largura);
+void campo(LinhaArquivo& linha, const Registro& registro, const QString& coluna, QChar tipo, int largura) {
+    linha.campo(TextoValor(registro.value(coluna)), tipo, largura);
 }
 
-QString enchimento(QChar tipo, int largura) {
-    return FormataCampo(Espacos(largura), tipo, largura);
-}
-
-QString parteItem(const Registro& item) {
+void parteItem(LinhaArquivo& linha, const Registro& item) {
     const QChar a = QLatin1Char('A');
     const QChar n = QLatin1Char('N');
-    return campo(item, QStringLiteral("CODIGO_PRODUTO"), a, 15) +
-           campo(item, QStringLiteral("PESO_BRUTO"), n, 15) + campo(item, QStringLiteral("VOLUME"), n, 15) +
-           enchimento(n, 16) + campo(item, QStringLiteral("QUANTIDADE_CAIXA"), n, 7);
+    campo(linha, item, QStringLiteral("CODIGO_PRODUTO"), a, 15);
+    campo(linha, item, QStringLiteral("PESO_BRUTO"), n, 15);
+    campo(linha, item, QStringLiteral("VOLUME"), n, 15);
+    linha.enchimento(n, 16);
+    campo(linha, item, QStringLiteral("QUANTIDADE_CAIXA"), n, 7);
 }
 
 } // namespace
@@ -186,20 +184,23 @@ void LeItensPedidosRemessa(const BancoDados& banco, int empresa, QList<PedidoRem
             itensPorPedido.value(TextoValor(pedido.pedido.value(QStringLiteral("SEQUENCIAL_PEDIDO"))));
 }
 
-QString LinhaPedido(const PedidoRemessa& pedido) {
+void LinhaPedido(const PedidoRemessa& pedido, LinhaArquivo& linha) {
     const Registro& p = pedido.pedido;
     const QChar a = QLatin1Char('A');
     const QChar n = QLatin1Char('N');
-    QString linha =
-        enchimento(a, 15) + enchimento(a, 1) + enchimento(a, 3) +
-        campo(p, QStringLiteral("CODIGO_CLIENTE"), a, 15) + campo(p, QStringLiteral("TIPO_ENTREGA"), a, 1) +
-        campo(p, QStringLiteral("ANO"), n, 4) + campo(p, QStringLiteral("MES"), n, 2) +
-        campo(p, QStringLiteral("DIA"), n, 2) + campo(p, QStringLiteral("SEQUENCIAL_PEDIDO"), n, 15) +
-        enchimento(a, 3) + campo(p, QStringLiteral("CODIGO_REPRESENTANTE"), n, 8) +
-        campo(p, QStringLiteral("NOME_REPRESENTANTE"), a, 40) + campo(p, QStringLiteral("VALOR_TOTAL"), n, 9);
+    linha.enchimento(a, 15).enchimento(a, 1).enchimento(a, 3);
+    campo(linha, p, QStringLiteral("CODIGO_CLIENTE"), a, 15);
+    campo(linha, p, QStringLiteral("TIPO_ENTREGA"), a, 1);
+    campo(linha, p, QStringLiteral("ANO"), n, 4);
+    campo(linha, p, QStringLiteral("MES"), n, 2);
+    campo(linha, p, QStringLiteral("DIA"), n, 2);
+    campo(linha, p, QStringLiteral("SEQUENCIAL_PEDIDO"), n, 15);
+    linha.enchimento(a, 3);
+    campo(linha, p, QStringLiteral("CODIGO_REPRESENTANTE"), n, 8);
+    campo(linha, p, QStringLiteral("NOME_REPRESENTANTE"), a, 40);
+    campo(linha, p, QStringLiteral("VALOR_TOTAL"), n, 9);
     for (const Registro& item : pedido.itens)
-        linha += parteItem(item);
-    return linha;
+        parteItem(linha, item);
 }
 
 ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QString& pasta,
@@ -210,9 +211,12 @@ ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QS
         LeItensPedidosRemessa(banco, empresa, pedidos);
         AndamentoArquivo andamento(progresso, interacao, static_cast<int>(pedidos.size()), arquivo.nome(),
                                    acoes::pedido);
+        LinhaArquivo linha;
         for (int i = 0; i < pedidos.size(); ++i) {
             andamento.antesDoRegistro(i);
-            arquivo.escreveLinha(LinhaPedido(pedidos[i]));
+            linha.limpa();
+            LinhaPedido(pedidos[i], linha);
+            arquivo.escreveLinha(linha);
         }
         arquivo.conclui();
         progresso.termina();

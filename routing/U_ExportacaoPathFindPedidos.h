@@ -29,4 +29,4 @@ QList<PedidoRemessa> LePedidosRemessa(const BancoDados& banco, int empresa);
 void LeItensPedidosRemessa(const BancoDados& banco, int empresa, QList<PedidoRemessa>& pedidos);
 
 // One line of the order file: the 118-character order part and a 68-character part per item.
-QString LinhaPedido(const PedidoRemessa& pedido);
+void LinhaPedido(const PedidoRemessa& pedido, LinhaArquivo& linha);

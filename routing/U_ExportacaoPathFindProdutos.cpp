@@ -41,12 +41,12 @@ SELECT PR.CODIGO_PRODUTO,
 namespace {
 
 // The per-box quantity and the weights as the routing system reads them: two decimals, ".".
-QString decimal(const Registro& produto, const QString& coluna, int largura) {
-    return FormataCampo(NumeroMascara(produto.value(coluna), 2, QLatin1Char('.')), QLatin1Char('N'), largura);
+void decimal(LinhaArquivo& linha, const Registro& produto, const QString& coluna, int largura) {
+    linha.campo(NumeroMascara(produto.value(coluna), 2, QLatin1Char('.')), QLatin1Char('N'), largura);
 }
 
-QString texto(const Registro& produto, const QString& coluna, int largura) {
-    return FormataCampo(TextoValor(produto.value(coluna)), QLatin1Char('A'), largura);
+void texto(LinhaArquivo& linha, const Registro& produto, const QString& coluna, int largura) {
+    linha.campo(TextoValor(produto.value(coluna)), QLatin1Char('A'), largura);
 }
 
 } // namespace
@@ -57,15 +57,16 @@ QList<Registro> LeProdutosRemessa(const BancoDados& banco, int empresa, OrigemPr
     return LeRegistros(banco, kSqlRemessaProduto, {{QStringLiteral(":CODIGO_EMPRESA"), empresa}});
 }
 
-QString LinhaProduto(const Registro& produto) {
-    return texto(produto, QStringLiteral("CODIGO_PRODUTO"), 15) +
-           texto(produto, QStringLiteral("SEQUENCIAL_LINHA"), 10) +
-           texto(produto, QStringLiteral("DESCRICAO"), 60) + FormataCampo(Espacos(2), QLatin1Char('A'), 2) +
-           decimal(produto, QStringLiteral("QUANTIDADE_CAIXA"), 5) +
-           decimal(produto, QStringLiteral("PESO_BRUTO"), 15) +
-           decimal(produto, QStringLiteral("PESO_LIQUIDO"), 15) +
-           FormataCampo(Espacos(15), QLatin1Char('N'), 15) + FormataCampo(Espacos(15), QLatin1Char('N'), 15) +
-           texto(produto, QStringLiteral("SITUACAO"), 1);
+void LinhaProduto(const Registro& produto, LinhaArquivo& linha) {
+    texto(linha, produto, QStringLiteral("CODIGO_PRODUTO"), 15);
+    texto(linha, produto, QStringLiteral("SEQUENCIAL_LINHA"), 10);
+    texto(linha, produto, QStringLiteral("DESCRICAO"), 60);
+    linha.enchimento(QLatin1Char('A'), 2);
+    decimal(linha, produto, QStringLiteral("QUANTIDADE_CAIXA"), 5);
+    decimal(linha, produto, QStringLiteral("PESO_BRUTO"), 15);
+    decimal(linha, produto, QStringLiteral("PESO_LIQUIDO"), 15);
+    linha.enchimento(QLatin1Char('N'), 15).enchimento(QLatin1Char('N'), 15);
+    texto(linha, produto, QStringLiteral("SITUACAO"), 1);
 }
 
 ArquivoRemessa GravaRemessaProduto(const BancoDados& banco, int empresa, const QString& pasta,

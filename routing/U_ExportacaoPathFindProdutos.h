@@ -16,4 +16,4 @@ extern const QString kSqlCargaInicialProduto;
 QList<Registro> LeProdutosRemessa(const BancoDados& banco, int empresa, OrigemProdutos origem);
 
 // One 153-character line of the product file.
-QString LinhaProduto(const Registro& produto);
+void LinhaProduto(const Registro& produto, LinhaArquivo& linha);

@@ -18,27 +18,25 @@ SELECT REPLACE(E.NUMERO_PLACA, ' ', '') AS NUMERO_PLACA,
 namespace {
 
 // Capacities in hundredths: two decimals with the decimal character removed (12000 → 1200000).
-QString centesimos(const Registro& veiculo, const QString& coluna, int largura) {
-    return FormataCampo(NumeroMascara(veiculo.value(coluna), 2, QLatin1Char(',')).remove(QLatin1Char(',')),
-                        QLatin1Char('N'), largura);
+void centesimos(LinhaArquivo& linha, const Registro& veiculo, const QString& coluna, int largura) {
+    linha.campo(NumeroMascara(veiculo.value(coluna), 2, QLatin1Char(',')).remove(QLatin1Char(',')),
+                QLatin1Char('N'), largura);
 }
 
-QString campo(const Registro& veiculo, const QString& coluna, QChar tipo, int largura) {
-    return FormataCampo(TextoValor(veiculo.value(coluna)), tipo, largura);
-}
-
-QString zeros(int largura) {
-    return FormataCampo(Espacos(largura), QLatin1Char('N'), largura);
+void campo(LinhaArquivo& linha, const Registro& veiculo, const QString& coluna, QChar tipo, int largura) {
+    linha.campo(TextoValor(veiculo.value(coluna)), tipo, largura);
 }
 
 } // namespace
 
-QString LinhaVeiculo(const Registro& veiculo) {
-    return campo(veiculo, QStringLiteral("NUMERO_PLACA"), QLatin1Char('A'), 20) +
-           campo(veiculo, QStringLiteral("CODIGO"), QLatin1Char('N'), 15) +
-           campo(veiculo, QStringLiteral("SITUACAO"), QLatin1Char('N'), 3) +
-           centesimos(veiculo, QStringLiteral("CAPACIDADE_CARGA"), 9) + zeros(4) + zeros(3) + zeros(7) +
-           centesimos(veiculo, QStringLiteral("CAPACIDADE_M3"), 10);
+void LinhaVeiculo(const Registro& veiculo, LinhaArquivo& linha) {
+    const QChar n = QLatin1Char('N');
+    campo(linha, veiculo, QStringLiteral("NUMERO_PLACA"), QLatin1Char('A'), 20);
+    campo(linha, veiculo, QStringLiteral("CODIGO"), n, 15);
+    campo(linha, veiculo, QStringLiteral("SITUACAO"), n, 3);
+    centesimos(linha, veiculo, QStringLiteral("CAPACIDADE_CARGA"), 9);
+    linha.enchimento(n, 4).enchimento(n, 3).enchimento(n, 7);
+    centesimos(linha, veiculo, QStringLiteral("CAPACIDADE_M3"), 10);
 }
 
 ArquivoRemessa GravaRemessaVeiculo(const BancoDados& banco, const QString& pasta, Progresso& progresso,

@@ -9,4 +9,4 @@
 extern const QString kSqlRemessaVeiculo;
 
 // One 71-character line of the vehicle file.
-QString LinhaVeiculo(const Registro& veiculo);
+void LinhaVeiculo(const Registro& veiculo, LinhaArquivo& linha);

@@ -16,7 +16,10 @@ ArquivoRemessa GravaRemessaProdutoRoadnet(const BancoDados& banco, int empresa, 
     return ExecutaEscritor(QStringLiteral("produtos"), progresso, interacao, [&] {
         const QList<Registro> produtos = LeProdutosRemessa(banco, empresa, origem);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::produto));
-        EscreveRegistros(arquivo, progresso, interacao, produtos, acoes::produto, LinhaProdutoRoadnet);
+        EscreveRegistros(arquivo, progresso, interacao, produtos, acoes::produto,
+                         [](const Registro& produto, LinhaArquivo& linha) {
+                             linha.texto(LinhaProdutoRoadnet(produto));
+                         });
         arquivo.conclui();
         progresso.termina();
         interacao.informacao(kArquivoGerado);

@@ -85,6 +85,19 @@ QDateTime Consulta::lerDataHora(const QVariant& valor) {
     return lido;
 }
 
+QDate Consulta::lerData(const QVariant& valor) {
+    if (valor.isNull())
+        return {};
+    if (valor.typeId() == QMetaType::QDate)
+        return valor.toDate();
+    if (valor.typeId() == QMetaType::QString) {
+        const QString texto = valor.toString().trimmed();
+        if (texto.size() == 10)
+            return QDate::fromString(texto, Qt::ISODate);
+    }
+    return lerDataHora(valor).date();
+}
+
 void Consulta::falha() const {
     const QSqlError erro = query_.lastError();
     const QString mensagem = banco_.dialeto().mensagemErro(erro.nativeErrorCode());

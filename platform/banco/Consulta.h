@@ -29,7 +29,7 @@ public:
     QVariant valor(int indice) const;
     QString texto(const QString& coluna) const { return valor(coluna).toString(); }
     double numero(const QString& coluna) const { return valor(coluna).toDouble(); }
-    QDate data(const QString& coluna) const { return dataHora(coluna).date(); }
+    QDate data(const QString& coluna) const { return lerData(valor(coluna)); }
     QDateTime dataHora(const QString& coluna) const;
     bool nulo(const QString& coluna) const { return valor(coluna).isNull(); }
     QSqlRecord registro() const { return query_.record(); }
@@ -37,6 +37,9 @@ public:
 
     static QVariant paraBanco(const QVariant& valor);
     static QDateTime lerDataHora(const QVariant& valor);
+    // The date of lerDataHora, without placing a bare date at the start of its day in the local
+    // time zone (which costs a look at the zone per call).
+    static QDate lerData(const QVariant& valor);
 
 private:
     [[noreturn]] void falha() const;

@@ -87,6 +87,8 @@ public:
 
     int quantidadeRegistros() const { return static_cast<int>(linhas_.size()); }
     QVariant valor(int registro, int coluna) const;
+    // Every value of a row in column order; implicitly shared, so holding it copies nothing.
+    const QVariantList &linha(int registro) const { return linhas_.at(registro); }
     // The value as the grid shows it (mask applied; a tick column gives "1"/"0" style text).
     QString texto(int registro, int coluna) const;
     void defineValor(int registro, int coluna, const QVariant &valor);

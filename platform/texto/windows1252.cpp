@@ -16,17 +16,17 @@ constexpr std::array<char16_t, 32> kFaixa80a9F = {
 
 constexpr char kSubstituto = '?';
 
-char byteDe(char32_t codigo) {
-    if (codigo < 0x80 || (codigo >= 0xA0 && codigo <= 0xFF))
-        return static_cast<char>(codigo);
+} // namespace
+
+char byteWindows1252(char16_t unidade) {
+    if (unidade < 0x80 || (unidade >= 0xA0 && unidade <= 0xFF))
+        return static_cast<char>(unidade);
     for (std::size_t i = 0; i < kFaixa80a9F.size(); ++i) {
-        if (kFaixa80a9F[i] == codigo)
+        if (kFaixa80a9F[i] == unidade)
             return static_cast<char>(0x80 + i);
     }
     return kSubstituto;
 }
-
-} // namespace
 
 QByteArray paraWindows1252(const QString &texto) {
     QByteArray saida;
@@ -38,7 +38,7 @@ QByteArray paraWindows1252(const QString &texto) {
             saida.append(kSubstituto);
             continue;
         }
-        saida.append(byteDe(c.unicode()));
+        saida.append(byteWindows1252(c.unicode()));
     }
     return saida;
 }

@@ -10,6 +10,10 @@ namespace zerix::texto {
 // character, so a character outside the BMP also gives one "?").
 QByteArray paraWindows1252(const QString &texto);
 
+// The byte of one UTF-16 unit that is not half of a surrogate pair ("?" when Windows-1252 has no
+// such character).
+char byteWindows1252(char16_t unidade);
+
 // Number of characters (bytes) the text takes once written in Windows-1252: a character outside
 // the BMP is a surrogate pair in the QString but one "?" in the file.
 qsizetype larguraWindows1252(const QString &texto);

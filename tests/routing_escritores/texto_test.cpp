@@ -1,5 +1,7 @@
 #include "routing/TextoRemessa.h"
 
+#include "platform/texto/windows1252.h"
+
 #include <QLocale>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -18,6 +20,15 @@ class FormataCampoTeste : public ::testing::TestWithParam<CasoCampo> {};
 TEST_P(FormataCampoTeste, PreencheECorta) {
     const CasoCampo& caso = GetParam();
     EXPECT_EQ(FormataCampo(caso.valor, QLatin1Char(caso.tipo), caso.largura), caso.esperado);
+}
+
+// The file's lines are built straight into bytes: each field must be what FormataCampo gives,
+// as Windows-1252 writes it.
+TEST_P(FormataCampoTeste, LinhaDoArquivoGravaOMesmoCampo) {
+    const CasoCampo& caso = GetParam();
+    LinhaArquivo linha;
+    linha.texto(u"|").campo(caso.valor, QLatin1Char(caso.tipo), caso.largura).texto(u"|");
+    EXPECT_EQ(linha.bytes(), "|" + zerix::texto::paraWindows1252(caso.esperado) + "|");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,6 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCampo{QString::fromUtf8("ab\xF0\x9F\x98\x80"), 'A', 2, "ab"},
                       CasoCampo{QString::fromUtf8("\xF0\x9F\x98\x80"), 'N', 3,
                                 QString::fromUtf8("00\xF0\x9F\x98\x80")}));
+
+TEST(LinhaArquivoTeste, GravaEmWindows1252ComControlesComoBrancos) {
+    LinhaArquivo linha;
+    linha.campo(QStringLiteral("São José €"), QLatin1Char('A'), 12)
+        .texto(QStringLiteral("a\tb") + QChar(0x85) + QChar(0x2028) + QChar(0x4E2D))
+        .enchimento(QLatin1Char('N'), 3)
+        .enchimento(QLatin1Char('A'), 2);
+    EXPECT_EQ(linha.bytes(), QByteArray("S\xE3o Jos\xE9 \x80  a b  ?000  "));
+    linha.limpa();
+    EXPECT_TRUE(linha.bytes().isEmpty());
+    linha.campo(u"7", QLatin1Char('N'), 2);
+    EXPECT_EQ(linha.bytes(), QByteArray("07"));
+}
 
 struct CasoLimpeza {
     QString valor;
@@ -72,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, LimpaTextoTeste,
                              // hyphen, full stop, slash, apostrophe and digits stay
                              CasoLimpeza{"D'Ávila-Sá 12/3.", true, "D'Avila-Sa 12/3."},
                              // without the flag only the letters change
-                             CasoLimpeza{"a&b,ção", false, "a&b,cao"}));
+                             CasoLimpeza{"a&b,ção", false, "a&b,cao"},
+                             // a symbol outside Latin-1 goes too; other characters stay
+                             CasoLimpeza{"ƒ1 ŝ€", true, "1 ŝ€"}));
 
 TEST(EspacosTeste, DaNBrancos) {
     EXPECT_EQ(Espacos(0), QString());
