@@ -76,9 +76,12 @@ QDate data(const LinhaPedido &linha, const char *coluna) {
 // Order and customer numbers travel as texts in the records ("   123" once padded).
 qint64 numeroDoTexto(const QString &texto) {
     bool ok = false;
-    const double valor = texto.trimmed().toDouble(&ok);
+    const QString aparado = texto.trimmed();
+    if (const qint64 inteiro = aparado.toLongLong(&ok); ok) // the common case, without a double's parsing
+        return inteiro;
+    const double valor = aparado.toDouble(&ok);
     if (!ok)
-        throw Erro(QStringLiteral("Número inválido: \"%1\".").arg(texto.trimmed()));
+        throw Erro(QStringLiteral("Número inválido: \"%1\".").arg(aparado));
     return std::llround(valor);
 }
 

@@ -11,29 +11,36 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
-QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
-                            std::initializer_list<std::pair<QString, QVariant>> parametros) {
+#include <algorithm>
+#include <optional>
+
+void PercorreRegistros(const BancoDados& banco, const QString& sql, ParametrosConsulta parametros,
+                       const std::function<void(const Registro&)>& aoLer) {
     Consulta consulta(banco, sql);
     for (const auto& [nome, valor] : parametros)
         consulta.vincula(nome, valor);
     consulta.executa();
-    QList<Registro> registros;
-    std::shared_ptr<ColunasRegistro> colunas;
+    std::optional<Registro> registro;
     int quantidade = 0;
     while (consulta.proxima()) {
-        if (!colunas) {
-            colunas = std::make_shared<ColunasRegistro>();
-            const QSqlRecord registro = consulta.registro();
-            quantidade = registro.count();
+        if (!registro) {
+            auto colunas = std::make_shared<ColunasRegistro>();
+            const QSqlRecord campos = consulta.registro();
+            quantidade = campos.count();
             for (int i = 0; i < quantidade; ++i)
-                colunas->garante(registro.fieldName(i).toUpper());
+                colunas->garante(campos.fieldName(i).toUpper());
+            registro.emplace(std::move(colunas), QList<QVariant>(quantidade));
         }
-        QList<QVariant> valores;
-        valores.reserve(quantidade);
         for (int i = 0; i < quantidade; ++i)
-            valores.append(consulta.valor(i));
-        registros.append(Registro(colunas, std::move(valores)));
+            registro->define(i, consulta.valor(i));
+        aoLer(*registro);
     }
+}
+
+QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql, ParametrosConsulta parametros) {
+    QList<Registro> registros;
+    PercorreRegistros(banco, sql, parametros,
+                      [&registros](const Registro& registro) { registros.append(registro); });
     return registros;
 }
 
@@ -78,8 +85,12 @@ void ArquivoTextoRemessa::escreveLinha(const QString &linha) {
 }
 
 void ArquivoTextoRemessa::escreveLinha(const LinhaArquivo &linha) {
-    const QByteArray &bytes = linha.bytes();
-    if (temporario_->write(bytes) != bytes.size() || temporario_->write("\r\n", 2) != 2)
+    escreveBytes(linha.bytes());
+    escreveBytes("\r\n");
+}
+
+void ArquivoTextoRemessa::escreveBytes(QByteArrayView bytes) {
+    if (temporario_->write(bytes.data(), bytes.size()) != bytes.size())
         falha(QStringLiteral("gravar"));
 }
 
@@ -116,17 +127,43 @@ AndamentoArquivo::AndamentoArquivo(Progresso& progresso, Interacao& interacao, i
     progresso_.avanca(0, texto_);
 }
 
-void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
-                      const QList<Registro>& registros, const QString& acao,
-                      const std::function<void(const Registro&, LinhaArquivo&)>& linha) {
-    AndamentoArquivo andamento(progresso, interacao, static_cast<int>(registros.size()), arquivo.nome(),
-                               acao);
-    LinhaArquivo texto;
-    for (int i = 0; i < registros.size(); ++i) {
+void LinhasArquivo::guarda(const LinhaArquivo& linha) {
+    // Small enough to come from the heap memory earlier steps gave back.
+    constexpr qsizetype kTamanhoBloco = 32 * 1024 - 64;
+    const qsizetype tamanho = linha.bytes().size() + 2;
+    if (blocos_.isEmpty() || blocos_.last().size() + tamanho > blocos_.last().capacity()) {
+        blocos_.append(QByteArray());
+        blocos_.last().reserve(std::max(kTamanhoBloco, tamanho));
+    }
+    QByteArray& bloco = blocos_.last();
+    lugares_.append({blocos_.size() - 1, bloco.size(), tamanho});
+    bloco.append(linha.bytes());
+    bloco.append("\r\n", 2);
+}
+
+QByteArrayView LinhasArquivo::linha(int indice) const {
+    const Lugar& lugar = lugares_.at(indice);
+    return QByteArrayView(blocos_.at(lugar.bloco)).sliced(lugar.inicio, lugar.tamanho);
+}
+
+LinhasArquivo FormataLinhas(const BancoDados& banco, const QString& sql, ParametrosConsulta parametros,
+                            const std::function<void(const Registro&, LinhaArquivo&)>& formata) {
+    LinhasArquivo linhas;
+    LinhaArquivo linha;
+    PercorreRegistros(banco, sql, parametros, [&](const Registro& registro) {
+        linha.limpa();
+        formata(registro, linha);
+        linhas.guarda(linha);
+    });
+    return linhas;
+}
+
+void EscreveLinhas(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
+                   const LinhasArquivo& linhas, const QString& acao) {
+    AndamentoArquivo andamento(progresso, interacao, linhas.quantidade(), arquivo.nome(), acao);
+    for (int i = 0; i < linhas.quantidade(); ++i) {
         andamento.antesDoRegistro(i);
-        texto.limpa();
-        linha(registros[i], texto);
-        arquivo.escreveLinha(texto);
+        arquivo.escreveBytes(linhas.linha(i));
     }
 }
 

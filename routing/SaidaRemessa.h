@@ -5,6 +5,8 @@
 #include "routing/EscritoresRemessa.h"
 #include "routing/TextoRemessa.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -27,10 +29,15 @@ inline const QString veiculo = QStringLiteral("Gravando veículo");
 // What every routing file writer shares: reading its source query, naming and writing the file,
 // moving the progress panel and reporting a failure.
 
-// Runs a query with its values bound by name and reads all its rows (the progress bar needs the
-// count before the first line is written).
-QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql,
-                            std::initializer_list<std::pair<QString, QVariant>> parametros = {});
+using ParametrosConsulta = std::initializer_list<std::pair<QString, QVariant>>;
+
+// Runs a query with its values bound by name and hands each row to `aoLer` as it is read. The row
+// handed over is the same object every time, its values replaced: copy it to keep it.
+void PercorreRegistros(const BancoDados& banco, const QString& sql, ParametrosConsulta parametros,
+                       const std::function<void(const Registro&)>& aoLer);
+
+// Every row of the query, kept.
+QList<Registro> LeRegistros(const BancoDados& banco, const QString& sql, ParametrosConsulta parametros = {});
 
 // Full name of a new file of the export folder: pasta + "/" + prefixo + "-dd-mm-yyyy.txt" with the
 // database server's date, or, when that exists, the first of "…-dd-mm-yyyy_1.txt", "_2" … that
@@ -58,6 +65,8 @@ public:
     // The line as LinhaArquivo::texto gives its bytes.
     void escreveLinha(const QString& linha);
     void escreveLinha(const LinhaArquivo& linha);
+    // Bytes already as the file holds them, line ends included.
+    void escreveBytes(QByteArrayView bytes);
     // Flushes, closes and moves the file to its name. Raises Erro on any failure.
     void conclui();
     // Removes the file conclui() put in place (a companion file failed after it).
@@ -89,11 +98,34 @@ private:
     QString texto_;
 };
 
-// Writes one line per row in order, moving the progress panel as AndamentoArquivo says. `linha`
-// fills an empty line for its row.
-void EscreveRegistros(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
-                      const QList<Registro>& registros, const QString& acao,
-                      const std::function<void(const Registro&, LinhaArquivo&)>& linha);
+// The lines of a file as the file holds them (each with its CR LF), kept from the moment their
+// rows are read until they are written: the progress bar needs the count before the first line,
+// and a kept line costs its bytes rather than its row.
+class LinhasArquivo {
+public:
+    void guarda(const LinhaArquivo& linha);
+    int quantidade() const { return static_cast<int>(lugares_.size()); }
+    QByteArrayView linha(int indice) const;
+
+private:
+    // The lines fill blocks of a fixed size, each line whole in one block: one growing buffer
+    // would copy the file over and over as it grows, and touch twice its size in fresh memory.
+    struct Lugar {
+        qsizetype bloco;
+        qsizetype inicio;
+        qsizetype tamanho;
+    };
+    QList<QByteArray> blocos_;
+    QList<Lugar> lugares_;
+};
+
+// One line per row of the query, formatted by `formata` into an empty line as the row is read.
+LinhasArquivo FormataLinhas(const BancoDados& banco, const QString& sql, ParametrosConsulta parametros,
+                            const std::function<void(const Registro&, LinhaArquivo&)>& formata);
+
+// Writes the lines in order, moving the progress panel as AndamentoArquivo says.
+void EscreveLinhas(ArquivoTextoRemessa& arquivo, Progresso& progresso, Interacao& interacao,
+                   const LinhasArquivo& linhas, const QString& acao);
 
 // Runs a writer's body. An ordinary error (database, folder, disk) ends the run with
 // "Não foi possível gerar o arquivo de remessa para <assunto>! ", a line break,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -26,6 +27,11 @@ public:
     LinhaArquivo& enchimento(QChar tipo, int largura);
     // The text as it is.
     LinhaArquivo& texto(QStringView valor);
+    // A part formatted before, already in the file's bytes.
+    LinhaArquivo& parte(QByteArrayView bytes) {
+        bytes_.append(bytes);
+        return *this;
+    }
 
     const QByteArray& bytes() const { return bytes_; }
     // Empties the line, keeping its memory for the next one.

@@ -118,16 +118,18 @@ QString SqlCargaInicialCliente(const Dialeto& dialeto) {
         QStringLiteral("SUBSTR(%1, 1, 10)").arg(soNumero(dialeto, QStringLiteral("E.CEP"))));
 }
 
-QList<Registro> LeClientesRemessa(const BancoDados& banco, int empresa, const OrigemClientes& origem) {
+LinhasArquivo FormataClientes(const BancoDados& banco, int empresa, const OrigemClientes& origem,
+                              const std::function<void(const Registro&, LinhaArquivo&)>& formata) {
     if (!origem.cargaInicial)
-        return LeRegistros(banco, SqlRemessaCliente(banco.dialeto()),
-                           {{QStringLiteral(":CODIGO_EMPRESA"), empresa}});
+        return FormataLinhas(banco, SqlRemessaCliente(banco.dialeto()),
+                             {{QStringLiteral(":CODIGO_EMPRESA"), empresa}}, formata);
     if (!origem.inicial.isValid() || !origem.final.isValid())
         throw Erro(QStringLiteral("Período de faturamento dos clientes não informado."));
-    return LeRegistros(banco, SqlCargaInicialCliente(banco.dialeto()),
-                       {{QStringLiteral(":CODIGO_EMPRESA"), empresa},
-                        {QStringLiteral(":DATA_FATURAMENTO_INICIAL"), origem.inicial},
-                        {QStringLiteral(":DATA_FATURAMENTO_FINAL"), origem.final}});
+    return FormataLinhas(banco, SqlCargaInicialCliente(banco.dialeto()),
+                         {{QStringLiteral(":CODIGO_EMPRESA"), empresa},
+                          {QStringLiteral(":DATA_FATURAMENTO_INICIAL"), origem.inicial},
+                          {QStringLiteral(":DATA_FATURAMENTO_FINAL"), origem.final}},
+                         formata);
 }
 
 void LinhaCliente(const Registro& cliente, bool roadnet, LinhaArquivo& linha) {
@@ -154,12 +156,11 @@ ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const 
                                     const OrigemClientes& origem, bool roadnet, Progresso& progresso,
                                     Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("clientes"), progresso, interacao, [&] {
-        const QList<Registro> clientes = LeClientesRemessa(banco, empresa, origem);
+        const LinhasArquivo linhas = FormataClientes(
+            banco, empresa, origem,
+            [roadnet](const Registro& cliente, LinhaArquivo& linha) { LinhaCliente(cliente, roadnet, linha); });
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::cliente));
-        EscreveRegistros(arquivo, progresso, interacao, clientes, acoes::cliente,
-                         [roadnet](const Registro& cliente, LinhaArquivo& linha) {
-                             LinhaCliente(cliente, roadnet, linha);
-                         });
+        EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::cliente);
         arquivo.conclui();
         // The progress panel stays as it is: the remessa goes on with its next file.
         if (roadnet)

@@ -13,8 +13,9 @@ QString SqlRemessaCliente(const Dialeto& dialeto);
 // Parameters :CODIGO_EMPRESA, :DATA_FATURAMENTO_INICIAL, :DATA_FATURAMENTO_FINAL.
 QString SqlCargaInicialCliente(const Dialeto& dialeto);
 
-// The rows of the customer file for an origin.
-QList<Registro> LeClientesRemessa(const BancoDados& banco, int empresa, const OrigemClientes& origem);
+// The lines of the customer file for an origin, one per row of its query, formatted by `formata`.
+LinhasArquivo FormataClientes(const BancoDados& banco, int empresa, const OrigemClientes& origem,
+                              const std::function<void(const Registro&, LinhaArquivo&)>& formata);
 
 // One 237-character line of the customer file.
 void LinhaCliente(const Registro& cliente, bool roadnet, LinhaArquivo& linha);

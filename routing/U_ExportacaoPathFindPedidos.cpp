@@ -110,42 +110,83 @@ QString divisaoPesoMedio(const Dialeto& dialeto) {
     return dialeto.divide(QStringLiteral("IT.QUANTIDADE"), kPesoDivisor);
 }
 
-// The number texts the query hands the file, as the database's masks render them.
+// The number and date texts of the files, as the database's masks render them.
+QDate entrega(const Registro& pedido) {
+    return Consulta::lerData(pedido.value(QStringLiteral("DATA_ENTREGA")));
+}
+
+QString parteData(const QDate& data, const QString& formato) {
+    return data.isValid() ? data.toString(formato) : QString();
+}
+
+QString numeroPedido(const Registro& pedido, const QString& coluna, int casas) {
+    return NumeroMascara(pedido.value(coluna), casas, QLatin1Char('.'));
+}
+
+QString quantidadeCaixaItem(const Registro& item) {
+    return NumeroInteiroMascara(item.value(QStringLiteral("QUANTIDADE_CAIXA")), 2, QLatin1Char('.'));
+}
+
+QString pesoBrutoItem(const Registro& item) {
+    return NumeroMascara(item.value(QStringLiteral("PESO_BRUTO")), 3, QLatin1Char('.'));
+}
+
 void formataPedido(Registro& pedido) {
-    const QDate entrega = Consulta::lerData(pedido.value(QStringLiteral("DATA_ENTREGA")));
-    pedido.insert(QStringLiteral("ANO"),
-                  entrega.isValid() ? entrega.toString(QStringLiteral("yyyy")) : QString());
-    pedido.insert(QStringLiteral("MES"),
-                  entrega.isValid() ? entrega.toString(QStringLiteral("MM")) : QString());
-    pedido.insert(QStringLiteral("DIA"),
-                  entrega.isValid() ? entrega.toString(QStringLiteral("dd")) : QString());
-    pedido.insert(QStringLiteral("VALOR_TOTAL"),
-                  NumeroMascara(pedido.value(QStringLiteral("VALOR_TOTAL")), 2, QLatin1Char('.')));
-    pedido.insert(QStringLiteral("TOTAL_QTDE"),
-                  NumeroMascara(pedido.value(QStringLiteral("TOTAL_QTDE")), 2, QLatin1Char('.')));
-    pedido.insert(QStringLiteral("TOTAL_PESO"),
-                  NumeroMascara(pedido.value(QStringLiteral("TOTAL_PESO")), 3, QLatin1Char('.')));
+    const QDate data = entrega(pedido);
+    pedido.insert(QStringLiteral("ANO"), parteData(data, QStringLiteral("yyyy")));
+    pedido.insert(QStringLiteral("MES"), parteData(data, QStringLiteral("MM")));
+    pedido.insert(QStringLiteral("DIA"), parteData(data, QStringLiteral("dd")));
+    pedido.insert(QStringLiteral("VALOR_TOTAL"), numeroPedido(pedido, QStringLiteral("VALOR_TOTAL"), 2));
+    pedido.insert(QStringLiteral("TOTAL_QTDE"), numeroPedido(pedido, QStringLiteral("TOTAL_QTDE"), 2));
+    pedido.insert(QStringLiteral("TOTAL_PESO"), numeroPedido(pedido, QStringLiteral("TOTAL_PESO"), 3));
 }
 
 void formataItem(Registro& item) {
-    item.insert(QStringLiteral("QUANTIDADE_CAIXA"),
-                NumeroInteiroMascara(item.value(QStringLiteral("QUANTIDADE_CAIXA")), 2, QLatin1Char('.')));
-    item.insert(QStringLiteral("PESO_BRUTO"),
-                NumeroMascara(item.value(QStringLiteral("PESO_BRUTO")), 3, QLatin1Char('.')));
+    item.insert(QStringLiteral("QUANTIDADE_CAIXA"), quantidadeCaixaItem(item));
+    item.insert(QStringLiteral("PESO_BRUTO"), pesoBrutoItem(item));
 }
 
 void campo(LinhaArquivo& linha, const Registro& registro, const QString& coluna, QChar tipo, int largura) {
     linha.campo(TextoValor(registro.value(coluna)), tipo, largura);
 }
 
+// The 68-character part of an item line, from the item query's row.
 void parteItem(LinhaArquivo& linha, const Registro& item) {
     const QChar a = QLatin1Char('A');
     const QChar n = QLatin1Char('N');
     campo(linha, item, QStringLiteral("CODIGO_PRODUTO"), a, 15);
-    campo(linha, item, QStringLiteral("PESO_BRUTO"), n, 15);
+    linha.campo(pesoBrutoItem(item), n, 15);
     campo(linha, item, QStringLiteral("VOLUME"), n, 15);
     linha.enchimento(n, 16);
-    campo(linha, item, QStringLiteral("QUANTIDADE_CAIXA"), n, 7);
+    linha.campo(quantidadeCaixaItem(item), n, 7);
+}
+
+QString chavePedido(const Registro& registro) {
+    return TextoValor(registro.value(QStringLiteral("SEQUENCIAL_PEDIDO")));
+}
+
+// The item parts of every order line, by order, read once for the whole run. The items come
+// ordered by order: each order's parts are gathered in one line before they are kept.
+QHash<QString, QByteArray> partesDosItens(const BancoDados& banco, int empresa) {
+    QHash<QString, QByteArray> partes;
+    QString pedido;
+    LinhaArquivo partesDoPedido;
+    const auto guardaPedido = [&] {
+        if (!partesDoPedido.bytes().isEmpty())
+            partes[pedido].append(QByteArrayView(partesDoPedido.bytes())); // a copy of its size
+        partesDoPedido.limpa();
+    };
+    PercorreRegistros(banco, SqlRemessaItensPedido(banco.dialeto()), {{QStringLiteral(":CODIGO_EMPRESA"), empresa}},
+                      [&](const Registro& item) {
+                          const QString chave = chavePedido(item);
+                          if (chave != pedido) {
+                              guardaPedido();
+                              pedido = chave;
+                          }
+                          parteItem(partesDoPedido, item);
+                      });
+    guardaPedido();
+    return partes;
 }
 
 } // namespace
@@ -177,47 +218,41 @@ void LeItensPedidosRemessa(const BancoDados& banco, int empresa, QList<PedidoRem
     for (Registro& item : LeRegistros(banco, SqlRemessaItensPedido(banco.dialeto()),
                                       {{QStringLiteral(":CODIGO_EMPRESA"), empresa}})) {
         formataItem(item);
-        itensPorPedido[TextoValor(item.value(QStringLiteral("SEQUENCIAL_PEDIDO")))].append(std::move(item));
+        itensPorPedido[chavePedido(item)].append(std::move(item));
     }
     for (PedidoRemessa& pedido : pedidos)
-        pedido.itens =
-            itensPorPedido.value(TextoValor(pedido.pedido.value(QStringLiteral("SEQUENCIAL_PEDIDO"))));
+        pedido.itens = itensPorPedido.value(chavePedido(pedido.pedido));
 }
 
-void LinhaPedido(const PedidoRemessa& pedido, LinhaArquivo& linha) {
-    const Registro& p = pedido.pedido;
+void LinhaPedido(const Registro& pedido, LinhaArquivo& linha) {
     const QChar a = QLatin1Char('A');
     const QChar n = QLatin1Char('N');
+    const QDate data = entrega(pedido);
     linha.enchimento(a, 15).enchimento(a, 1).enchimento(a, 3);
-    campo(linha, p, QStringLiteral("CODIGO_CLIENTE"), a, 15);
-    campo(linha, p, QStringLiteral("TIPO_ENTREGA"), a, 1);
-    campo(linha, p, QStringLiteral("ANO"), n, 4);
-    campo(linha, p, QStringLiteral("MES"), n, 2);
-    campo(linha, p, QStringLiteral("DIA"), n, 2);
-    campo(linha, p, QStringLiteral("SEQUENCIAL_PEDIDO"), n, 15);
+    campo(linha, pedido, QStringLiteral("CODIGO_CLIENTE"), a, 15);
+    campo(linha, pedido, QStringLiteral("TIPO_ENTREGA"), a, 1);
+    linha.campo(parteData(data, QStringLiteral("yyyy")), n, 4);
+    linha.campo(parteData(data, QStringLiteral("MM")), n, 2);
+    linha.campo(parteData(data, QStringLiteral("dd")), n, 2);
+    campo(linha, pedido, QStringLiteral("SEQUENCIAL_PEDIDO"), n, 15);
     linha.enchimento(a, 3);
-    campo(linha, p, QStringLiteral("CODIGO_REPRESENTANTE"), n, 8);
-    campo(linha, p, QStringLiteral("NOME_REPRESENTANTE"), a, 40);
-    campo(linha, p, QStringLiteral("VALOR_TOTAL"), n, 9);
-    for (const Registro& item : pedido.itens)
-        parteItem(linha, item);
+    campo(linha, pedido, QStringLiteral("CODIGO_REPRESENTANTE"), n, 8);
+    campo(linha, pedido, QStringLiteral("NOME_REPRESENTANTE"), a, 40);
+    linha.campo(numeroPedido(pedido, QStringLiteral("VALOR_TOTAL"), 2), n, 9);
 }
 
 ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QString& pasta,
                                   Progresso& progresso, Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("pedidos"), progresso, interacao, [&] {
-        QList<PedidoRemessa> pedidos = LePedidosRemessa(banco, empresa);
+        const QHash<QString, QByteArray> itens = partesDosItens(banco, empresa);
+        const LinhasArquivo linhas =
+            FormataLinhas(banco, SqlRemessaPedido(banco.dialeto()), {{QStringLiteral(":CODIGO_EMPRESA"), empresa}},
+                          [&itens](const Registro& pedido, LinhaArquivo& linha) {
+                              LinhaPedido(pedido, linha);
+                              linha.parte(itens.value(chavePedido(pedido)));
+                          });
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::pedido));
-        LeItensPedidosRemessa(banco, empresa, pedidos);
-        AndamentoArquivo andamento(progresso, interacao, static_cast<int>(pedidos.size()), arquivo.nome(),
-                                   acoes::pedido);
-        LinhaArquivo linha;
-        for (int i = 0; i < pedidos.size(); ++i) {
-            andamento.antesDoRegistro(i);
-            linha.limpa();
-            LinhaPedido(pedidos[i], linha);
-            arquivo.escreveLinha(linha);
-        }
+        EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::pedido);
         arquivo.conclui();
         progresso.termina();
         interacao.informacao(kArquivosGerados);

@@ -6,7 +6,7 @@
 // Order file of the fixed-width family (PathFind) and the order queries that the Roadnet order
 // writer shares.
 
-// An order of the remessa with its item lines, values as the routing files take them: VALOR_TOTAL
+// An order of the remessa with its item lines, kept whole for the Roadnet order writer, values as the routing files take them: VALOR_TOTAL
 // and TOTAL_QTDE with two decimals, TOTAL_PESO with three, "." as decimal character, ANO/MES/DIA
 // of the delivery date (else the issue date); PESO_CCO stays a number.
 struct PedidoRemessa {
@@ -28,5 +28,6 @@ QList<PedidoRemessa> LePedidosRemessa(const BancoDados& banco, int empresa);
 // Fills the items of every order.
 void LeItensPedidosRemessa(const BancoDados& banco, int empresa, QList<PedidoRemessa>& pedidos);
 
-// One line of the order file: the 118-character order part and a 68-character part per item.
-void LinhaPedido(const PedidoRemessa& pedido, LinhaArquivo& linha);
+// The 118-character order part of a line of the order file, from a row of SqlRemessaPedido; the
+// line goes on with a 68-character part per item.
+void LinhaPedido(const Registro& pedido, LinhaArquivo& linha);

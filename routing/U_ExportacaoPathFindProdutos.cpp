@@ -51,10 +51,11 @@ void texto(LinhaArquivo& linha, const Registro& produto, const QString& coluna, 
 
 } // namespace
 
-QList<Registro> LeProdutosRemessa(const BancoDados& banco, int empresa, OrigemProdutos origem) {
+LinhasArquivo FormataProdutos(const BancoDados& banco, int empresa, OrigemProdutos origem,
+                              const std::function<void(const Registro&, LinhaArquivo&)>& formata) {
     if (origem == OrigemProdutos::CargaInicial)
-        return LeRegistros(banco, kSqlCargaInicialProduto);
-    return LeRegistros(banco, kSqlRemessaProduto, {{QStringLiteral(":CODIGO_EMPRESA"), empresa}});
+        return FormataLinhas(banco, kSqlCargaInicialProduto, {}, formata);
+    return FormataLinhas(banco, kSqlRemessaProduto, {{QStringLiteral(":CODIGO_EMPRESA"), empresa}}, formata);
 }
 
 void LinhaProduto(const Registro& produto, LinhaArquivo& linha) {
@@ -72,9 +73,9 @@ void LinhaProduto(const Registro& produto, LinhaArquivo& linha) {
 ArquivoRemessa GravaRemessaProduto(const BancoDados& banco, int empresa, const QString& pasta,
                                    OrigemProdutos origem, Progresso& progresso, Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("produtos"), progresso, interacao, [&] {
-        const QList<Registro> produtos = LeProdutosRemessa(banco, empresa, origem);
+        const LinhasArquivo linhas = FormataProdutos(banco, empresa, origem, LinhaProduto);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::produto));
-        EscreveRegistros(arquivo, progresso, interacao, produtos, acoes::produto, LinhaProduto);
+        EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::produto);
         arquivo.conclui();
         progresso.termina();
         if (origem == OrigemProdutos::CargaInicial)

@@ -12,8 +12,9 @@ extern const QString kSqlRemessaProduto;
 // group is under key 4.
 extern const QString kSqlCargaInicialProduto;
 
-// The rows of the product file for an origin.
-QList<Registro> LeProdutosRemessa(const BancoDados& banco, int empresa, OrigemProdutos origem);
+// The lines of a product file for an origin, one per row of its query, formatted by `formata`.
+LinhasArquivo FormataProdutos(const BancoDados& banco, int empresa, OrigemProdutos origem,
+                              const std::function<void(const Registro&, LinhaArquivo&)>& formata);
 
 // One 153-character line of the product file.
 void LinhaProduto(const Registro& produto, LinhaArquivo& linha);

@@ -42,9 +42,9 @@ void LinhaVeiculo(const Registro& veiculo, LinhaArquivo& linha) {
 ArquivoRemessa GravaRemessaVeiculo(const BancoDados& banco, const QString& pasta, Progresso& progresso,
                                    Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("veículos"), progresso, interacao, [&] {
-        const QList<Registro> veiculos = LeRegistros(banco, kSqlRemessaVeiculo);
+        const LinhasArquivo linhas = FormataLinhas(banco, kSqlRemessaVeiculo, {}, LinhaVeiculo);
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::veiculo));
-        EscreveRegistros(arquivo, progresso, interacao, veiculos, acoes::veiculo, LinhaVeiculo);
+        EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::veiculo);
         arquivo.conclui();
         progresso.termina();
         interacao.informacao(kArquivoGerado);

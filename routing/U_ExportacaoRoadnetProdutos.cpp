@@ -14,12 +14,12 @@ QString LinhaProdutoRoadnet(const Registro &produto) {
 ArquivoRemessa GravaRemessaProdutoRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
                                           OrigemProdutos origem, Progresso& progresso, Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("produtos"), progresso, interacao, [&] {
-        const QList<Registro> produtos = LeProdutosRemessa(banco, empresa, origem);
+        const LinhasArquivo linhas =
+            FormataProdutos(banco, empresa, origem, [](const Registro& produto, LinhaArquivo& linha) {
+                linha.texto(LinhaProdutoRoadnet(produto));
+            });
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::produto));
-        EscreveRegistros(arquivo, progresso, interacao, produtos, acoes::produto,
-                         [](const Registro& produto, LinhaArquivo& linha) {
-                             linha.texto(LinhaProdutoRoadnet(produto));
-                         });
+        EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::produto);
         arquivo.conclui();
         progresso.termina();
         interacao.informacao(kArquivoGerado);

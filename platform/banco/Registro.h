@@ -37,6 +37,9 @@ public:
     QVariant value(const QString& coluna) const;
     // Sets a column; a new name becomes a column of every row that shares these names.
     void insert(const QString& coluna, const QVariant& valor);
+    // Sets the value at a place of the columns (a reader filling its row in query order). Copies
+    // of the row share its values until then, and keep the old ones.
+    void define(int indice, const QVariant& valor) { valores_[indice] = valor; }
 
 private:
     std::shared_ptr<ColunasRegistro> colunas_;
