@@ -552,13 +552,19 @@ void TF_IntegracaoPedidosRoteirizacao::inicia(int maximo, const QString &texto) 
 }
 
 void TF_IntegracaoPedidosRoteirizacao::avanca(int posicao, const QString &texto) {
-    cxProgressBar->setValue(std::min(posicao, cxProgressBar->maximum()));
+    const int valor = std::min(posicao, cxProgressBar->maximum());
     if (!texto.isNull())
         cxLblProgressBar->setText(texto);
     if (contagem_)
         cxProgressBar->setFormat(textoContagem(posicao));
     // A step per row would repaint thousands of times; the screen needs a few per second.
-    if (!ultimaPintura_.isValid() || ultimaPintura_.elapsed() >= kIntervaloPinturaMs)
+    const bool pinta = !ultimaPintura_.isValid() || ultimaPintura_.elapsed() >= kIntervaloPinturaMs;
+    // Every move of the bar makes the style lay out its text again, even while the panel does not
+    // paint: between paints the bar moves by whole percents only (and to its end).
+    const qint64 faixa = qint64(cxProgressBar->maximum()) - cxProgressBar->minimum();
+    if (pinta || valor == cxProgressBar->maximum() || qAbs(qint64(valor) - cxProgressBar->value()) * 100 >= faixa)
+        cxProgressBar->setValue(valor);
+    if (pinta)
         pintaPainel();
 }
 

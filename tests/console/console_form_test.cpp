@@ -579,6 +579,28 @@ TEST_P(ConsoleTeste, ProgressPanelDoesNotPaintOnEveryStep) {
     c.cxProgressBar->removeEventFilter(&contador);
 }
 
+// Regression: every new value made the style lay out the bar's text again, even while the panel
+// did not paint (9 µs a step: 40 % of a route import's own time, one step per line).
+TEST_P(ConsoleTeste, ProgressBarMovesByWholePercentsBetweenPaints) {
+    TF_IntegracaoPedidosRoteirizacao& c = abreConsole();
+    Progresso& progresso = c;
+    constexpr int kPassos = 5000;
+    progresso.inicia(kPassos, "Importando rotas PathFind...");
+    progresso.contaPassos("Importando linha", 0);
+    int movimentos = 0;
+    QObject::connect(c.cxProgressBar, &QProgressBar::valueChanged, [&movimentos] { ++movimentos; });
+    for (int i = 1; i <= kPassos; ++i) {
+        progresso.avanca(i, QStringLiteral("Importando rotas PathFind... linha %1").arg(i));
+        // The texts follow every step; the bar, within a percent.
+        ASSERT_EQ(c.cxLblProgressBar->text(), QStringLiteral("Importando rotas PathFind... linha %1").arg(i));
+        ASSERT_EQ(c.cxProgressBar->text(), QStringLiteral("Importando linha %1 de %2").arg(i).arg(kPassos));
+        ASSERT_LE(i - c.cxProgressBar->value(), kPassos / 100);
+    }
+    EXPECT_EQ(c.cxProgressBar->value(), kPassos); // the end is always shown
+    EXPECT_LT(movimentos, 300) << "a percent is 50 steps; paints add a few more moves";
+    progresso.termina();
+}
+
 TEST_P(ConsoleTeste, TickedSummaryFollowsTheTicksAndTheGenerateQuestionRepeatsIt) {
     pedidosProntos(3);
     TF_IntegracaoPedidosRoteirizacao &console = abreConsole();
