@@ -160,17 +160,19 @@ ResumoMarcados resumoMarcados(const GradeDados &grade) {
     const int selecionado = modelo.indiceCampo(QStringLiteral("SELECIONADO"));
     if (selecionado < 0)
         return resumo;
-    const auto numero = [&modelo](int registro, const char *campo) {
-        const int coluna = modelo.indiceCampo(QLatin1String(campo));
+    const int peso = modelo.indiceCampo(QStringLiteral("TOTAL_PESO"));
+    const int volumes = modelo.indiceCampo(QStringLiteral("TOTAL_QTDE"));
+    const int valor = modelo.indiceCampo(QStringLiteral("VALOR_TOTAL"));
+    const auto numero = [&modelo](int registro, int coluna) {
         return coluna >= 0 ? modelo.valor(registro, coluna).toDouble() : 0.0;
     };
     for (int registro = 0; registro < modelo.quantidadeRegistros(); ++registro) {
         if (!modelo.marcado(registro, selecionado))
             continue;
         ++resumo.pedidos;
-        resumo.peso += numero(registro, "TOTAL_PESO");
-        resumo.volumes += numero(registro, "TOTAL_QTDE");
-        resumo.valor += numero(registro, "VALOR_TOTAL");
+        resumo.peso += numero(registro, peso);
+        resumo.volumes += numero(registro, volumes);
+        resumo.valor += numero(registro, valor);
     }
     return resumo;
 }

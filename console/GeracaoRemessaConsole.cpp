@@ -44,7 +44,7 @@ AbaPedidos abaDe(const std::optional<ListaPedidos>& lista) {
 }
 
 // The SEFAZ check over the console's pending grid: the dialog lives for this one check and is
-// disposed of on every path; the selection is then read again from the grid it unticked.
+// disposed of on every path; the selection is then read again from the grid when it unticked rows.
 void verificaClientesSefaz(TF_IntegracaoPedidosRoteirizacao& console,
                            const AoConsultarSefaz& aoConsultarSefaz, SelecaoLista& pendentes) {
     if (!pendentes.aberta)
@@ -59,7 +59,8 @@ void verificaClientesSefaz(TF_IntegracaoPedidosRoteirizacao& console,
         if (aoConsultarSefaz)
             aoConsultarSefaz(dialogo.consulta().memPedidos());
     }
-    pendentes = SelecaoDaGrade(grade, true);
+    if (lista.desmarcou()) // a selection of thousands is not read twice for nothing
+        pendentes = SelecaoDaGrade(grade, true);
 }
 
 } // namespace
@@ -74,6 +75,7 @@ QVariant PendentesNaGrade::valor(int linha, const QString& coluna) const {
 
 void PendentesNaGrade::desmarca(int linha) {
     grade_.defineValor(linha, kCampoSelecionado, 0);
+    desmarcou_ = true;
 }
 
 void PendentesNaGrade::suspendeAtualizacao() {

@@ -21,9 +21,12 @@ public:
     void desmarca(int linha) override;
     void suspendeAtualizacao() override;
     void retomaAtualizacao() override;
+    // Whether the check unticked any row.
+    bool desmarcou() const { return desmarcou_; }
 
 private:
     GradeDados &grade_;
+    bool desmarcou_ = false;
 };
 
 // What the SEFAZ check reported, one row per checked order (batch commands print it).

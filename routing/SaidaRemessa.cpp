@@ -80,8 +80,8 @@ QString ValorDelimitado(const QString &valor) {
 }
 
 void ArquivoTextoRemessa::escreveLinha(const QString &linha) {
-    LinhaArquivo arquivo;
-    escreveLinha(arquivo.texto(linha));
+    LinhaArquivo bytes;
+    escreveLinha(bytes.texto(linha));
 }
 
 void ArquivoTextoRemessa::escreveLinha(const LinhaArquivo &linha) {

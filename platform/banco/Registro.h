@@ -39,7 +39,7 @@ public:
     void insert(const QString& coluna, const QVariant& valor);
     // Sets the value at a place of the columns (a reader filling its row in query order). Copies
     // of the row share its values until then, and keep the old ones.
-    void define(int indice, const QVariant& valor) { valores_[indice] = valor; }
+    void define(int indice, QVariant valor) { valores_[indice] = std::move(valor); }
 
 private:
     std::shared_ptr<ColunasRegistro> colunas_;
