@@ -562,7 +562,8 @@ void TF_IntegracaoPedidosRoteirizacao::avanca(int posicao, const QString &texto)
     // Every move of the bar makes the style lay out its text again, even while the panel does not
     // paint: between paints the bar moves by whole percents only (and to its end).
     const qint64 faixa = qint64(cxProgressBar->maximum()) - cxProgressBar->minimum();
-    if (pinta || valor == cxProgressBar->maximum() || qAbs(qint64(valor) - cxProgressBar->value()) * 100 >= faixa)
+    if (pinta || valor == cxProgressBar->maximum() ||
+        qAbs(qint64(valor) - cxProgressBar->value()) * 100 >= faixa)
         cxProgressBar->setValue(valor);
     if (pinta)
         pintaPainel();

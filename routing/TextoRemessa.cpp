@@ -63,7 +63,8 @@ std::optional<Decimal> decimalDeTexto(std::string_view texto) {
     }
     const std::size_t ponto = texto.find('.');
     const std::string_view inteiros = texto.substr(0, ponto);
-    const std::string_view fracao = ponto == std::string_view::npos ? std::string_view() : texto.substr(ponto + 1);
+    const std::string_view fracao =
+        ponto == std::string_view::npos ? std::string_view() : texto.substr(ponto + 1);
     if ((inteiros.empty() && fracao.empty()) || !soDigitos(inteiros) || !soDigitos(fracao))
         return std::nullopt;
     const std::size_t primeiro = inteiros.find_first_not_of('0');
@@ -265,7 +266,8 @@ QString LimpaTexto(const QString& valor, bool removeSimbolos) {
     texto.reserve(valor.size());
     for (const QChar c : valor) {
         const char16_t u = c.unicode();
-        const bool letraOuDigitoAscii = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        const bool letraOuDigitoAscii =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
         if (letraOuDigitoAscii) { // most of a name or address
             texto.append(c);
             continue;
@@ -296,8 +298,8 @@ QString NumeroMascara(const QVariant& valor, int casas, QChar separador) {
     if (d.inteiros.size() > kDigitosInteiros)
         return QString(kDigitosInteiros + casas + 2, QLatin1Char('#'));
     // Leading zeros are blank, but a zero value keeps one zero before the separator.
-    return emTexto(d.negativo && !d.zero(), lido->zero() ? std::string_view("0") : std::string_view(d.inteiros),
-                   separador, d.fracao);
+    return emTexto(d.negativo && !d.zero(),
+                   lido->zero() ? std::string_view("0") : std::string_view(d.inteiros), separador, d.fracao);
 }
 
 QString NumeroInteiroMascara(const QVariant& valor, int casas, QChar separador) {
@@ -305,8 +307,8 @@ QString NumeroInteiroMascara(const QVariant& valor, int casas, QChar separador) 
     if (!lido)
         return {};
     const Decimal inteiro = arredonda(*lido, 0);
-    return NumeroMascara(QString::fromLatin1(inteiro.negativo ? "-" : "") + QString::fromLatin1(inteiro.inteiros) +
-                             QStringLiteral(".0"),
+    return NumeroMascara(QString::fromLatin1(inteiro.negativo ? "-" : "") +
+                             QString::fromLatin1(inteiro.inteiros) + QStringLiteral(".0"),
                          casas, separador);
 }
 
@@ -328,8 +330,10 @@ QString TextoValor(const QVariant& valor) {
     while (!fracao.empty() && fracao.back() == '0')
         fracao.remove_suffix(1);
     const bool negativo = d->negativo && !d->zero();
-    const std::string_view inteiros = d->inteiros.empty() ? std::string_view("0") : std::string_view(d->inteiros);
+    const std::string_view inteiros =
+        d->inteiros.empty() ? std::string_view("0") : std::string_view(d->inteiros);
     if (fracao.empty())
-        return QString::fromLatin1(negativo ? "-" : "") + QLatin1StringView(inteiros.data(), static_cast<qsizetype>(inteiros.size()));
+        return QString::fromLatin1(negativo ? "-" : "") +
+               QLatin1StringView(inteiros.data(), static_cast<qsizetype>(inteiros.size()));
     return emTexto(negativo, inteiros, QLatin1Char(','), fracao);
 }

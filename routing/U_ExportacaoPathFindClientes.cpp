@@ -156,9 +156,10 @@ ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const 
                                     const OrigemClientes& origem, bool roadnet, Progresso& progresso,
                                     Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("clientes"), progresso, interacao, [&] {
-        const LinhasArquivo linhas = FormataClientes(
-            banco, empresa, origem,
-            [roadnet](const Registro& cliente, LinhaArquivo& linha) { LinhaCliente(cliente, roadnet, linha); });
+        const LinhasArquivo linhas =
+            FormataClientes(banco, empresa, origem, [roadnet](const Registro& cliente, LinhaArquivo& linha) {
+                LinhaCliente(cliente, roadnet, linha);
+            });
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::cliente));
         EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::cliente);
         arquivo.conclui();

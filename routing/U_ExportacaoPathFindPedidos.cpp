@@ -176,8 +176,8 @@ QHash<QString, QByteArray> partesDosItens(const BancoDados& banco, int empresa) 
             partes[pedido].append(QByteArrayView(partesDoPedido.bytes())); // a copy of its size
         partesDoPedido.limpa();
     };
-    PercorreRegistros(banco, SqlRemessaItensPedido(banco.dialeto()), {{QStringLiteral(":CODIGO_EMPRESA"), empresa}},
-                      [&](const Registro& item) {
+    PercorreRegistros(banco, SqlRemessaItensPedido(banco.dialeto()),
+                      {{QStringLiteral(":CODIGO_EMPRESA"), empresa}}, [&](const Registro& item) {
                           const QString chave = chavePedido(item);
                           if (chave != pedido) {
                               guardaPedido();
@@ -245,12 +245,12 @@ ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QS
                                   Progresso& progresso, Interacao& interacao) {
     return ExecutaEscritor(QStringLiteral("pedidos"), progresso, interacao, [&] {
         const QHash<QString, QByteArray> itens = partesDosItens(banco, empresa);
-        const LinhasArquivo linhas =
-            FormataLinhas(banco, SqlRemessaPedido(banco.dialeto()), {{QStringLiteral(":CODIGO_EMPRESA"), empresa}},
-                          [&itens](const Registro& pedido, LinhaArquivo& linha) {
-                              LinhaPedido(pedido, linha);
-                              linha.parte(itens.value(chavePedido(pedido)));
-                          });
+        const LinhasArquivo linhas = FormataLinhas(banco, SqlRemessaPedido(banco.dialeto()),
+                                                   {{QStringLiteral(":CODIGO_EMPRESA"), empresa}},
+                                                   [&itens](const Registro& pedido, LinhaArquivo& linha) {
+                                                       LinhaPedido(pedido, linha);
+                                                       linha.parte(itens.value(chavePedido(pedido)));
+                                                   });
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::pedido));
         EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::pedido);
         arquivo.conclui();

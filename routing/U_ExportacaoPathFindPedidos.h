@@ -6,9 +6,9 @@
 // Order file of the fixed-width family (PathFind) and the order queries that the Roadnet order
 // writer shares.
 
-// An order of the remessa with its item lines, kept whole for the Roadnet order writer, values as the routing files take them: VALOR_TOTAL
-// and TOTAL_QTDE with two decimals, TOTAL_PESO with three, "." as decimal character, ANO/MES/DIA
-// of the delivery date (else the issue date); PESO_CCO stays a number.
+// An order of the remessa with its item lines, kept whole for the Roadnet order writer, values as the routing
+// files take them: VALOR_TOTAL and TOTAL_QTDE with two decimals, TOTAL_PESO with three, "." as decimal
+// character, ANO/MES/DIA of the delivery date (else the issue date); PESO_CCO stays a number.
 struct PedidoRemessa {
     Registro pedido;
     QList<Registro>

@@ -162,10 +162,11 @@ TEST_P(EscritoresRemessa, CargaInicialDeClientesFiltraPelaDataDoParametro) {
             QStringLiteral("UPDATE ZERIX_VEN.PARAMETROS SET ROTEIRIZAR_PEDIDOS_FILTRO = :F"),
             {{QStringLiteral(":F"), QString::fromLatin1(caso.filtro)}});
         QStringList clientes;
-        const LinhasArquivo linhas = FormataClientes(banco(), 1, OrigemClientes::periodo(caso.inicial, caso.final),
-                                                     [](const Registro& cliente, LinhaArquivo& linha) {
-                                                         linha.texto(cliente.value(QStringLiteral("CODIGO_CLIENTE")).toString());
-                                                     });
+        const LinhasArquivo linhas =
+            FormataClientes(banco(), 1, OrigemClientes::periodo(caso.inicial, caso.final),
+                            [](const Registro& cliente, LinhaArquivo& linha) {
+                                linha.texto(cliente.value(QStringLiteral("CODIGO_CLIENTE")).toString());
+                            });
         for (int i = 0; i < linhas.quantidade(); ++i)
             clientes << QString::fromLatin1(linhas.linha(i).chopped(2));
         EXPECT_EQ(clientes, caso.clientes) << caso.filtro << " " << caso.inicial.toString().toStdString();
