@@ -18,7 +18,7 @@ QString FormataCampo(const QString& valor, QChar tipo, int largura);
 // A line of a routing file built straight into the bytes the file holds: Windows-1252, "?" for a
 // character outside it (one per character, a surrogate pair included), every control character
 // (CR, LF, TAB, ESC, C1, line and paragraph separators) a blank. campo() appends what FormataCampo
-// gives, so a line of thousands costs no text per field.
+// gives, so a file of thousands of lines costs no text per field.
 class LinhaArquivo {
 public:
     // The fixed-width field of FormataCampo.
