@@ -67,6 +67,15 @@ TEST(LinhaArquivoTeste, GravaEmWindows1252ComControlesComoBrancos) {
     EXPECT_EQ(linha.bytes(), QByteArray("07"));
 }
 
+// Regression: the line was encoded whole, so a stray half of a surrogate pair ending one field and
+// another starting the next became a single "?" and the line lost a byte of its fixed width.
+TEST(LinhaArquivoTeste, MetadesDeParesEmCamposVizinhosNaoEncurtamALinha) {
+    LinhaArquivo linha;
+    linha.campo(QStringLiteral("a") + QChar(0xD83D), QLatin1Char('A'), 2)
+        .campo(QString(QChar(0xDE00)) + QStringLiteral("b"), QLatin1Char('A'), 2);
+    EXPECT_EQ(linha.bytes(), QByteArray("a??b"));
+}
+
 struct CasoLimpeza {
     QString valor;
     bool removeSimbolos;
