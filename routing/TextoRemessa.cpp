@@ -166,23 +166,6 @@ std::string comMilhares(const std::string& inteiros) {
 
 } // namespace
 
-QString FormataCampo(const QString& valor, QChar tipo, int largura) {
-    qsizetype inicio = 0;
-    qsizetype fim = valor.size();
-    while (inicio < fim && valor.at(inicio).unicode() <= ' ')
-        ++inicio;
-    while (fim > inicio && valor.at(fim - 1).unicode() <= ' ')
-        --fim;
-    // Widths count characters as the file writes them (one byte each in Windows-1252).
-    QString campo = zerix::texto::inicioWindows1252(valor.mid(inicio, fim - inicio), largura);
-    const qsizetype falta = largura - zerix::texto::larguraWindows1252(campo);
-    if (falta > 0 && tipo == QLatin1Char('A'))
-        campo.append(QString(falta, QLatin1Char(' ')));
-    else if (falta > 0 && tipo == QLatin1Char('N'))
-        campo.prepend(QString(falta, QLatin1Char('0')));
-    return campo;
-}
-
 namespace {
 
 bool caractereDeControle(char16_t u) {
@@ -193,7 +176,40 @@ bool parSubstituto(QStringView texto, qsizetype i) {
     return texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
 }
 
+// The text of a fixed-width field and the characters it lacks to fill the width.
+struct CampoCortado {
+    QStringView texto;
+    int falta = 0;
+};
+
+// The value without leading and trailing blanks and control characters, cut to `largura`
+// characters as the file writes them (one byte each in Windows-1252: a surrogate pair is one).
+CampoCortado cortaCampo(QStringView valor, int largura) {
+    qsizetype inicio = 0;
+    qsizetype fim = valor.size();
+    while (inicio < fim && valor[inicio].unicode() <= ' ')
+        ++inicio;
+    while (fim > inicio && valor[fim - 1].unicode() <= ' ')
+        --fim;
+    const QStringView aparado = valor.sliced(inicio, fim - inicio);
+    qsizetype corte = 0;
+    int caracteres = 0;
+    for (; corte < aparado.size() && caracteres < largura; ++caracteres)
+        corte += parSubstituto(aparado, corte) ? 2 : 1;
+    return {aparado.first(corte), largura - caracteres};
+}
+
 } // namespace
+
+QString FormataCampo(const QString& valor, QChar tipo, int largura) {
+    const CampoCortado cortado = cortaCampo(valor, largura);
+    QString campo = cortado.texto.toString();
+    if (cortado.falta > 0 && tipo == QLatin1Char('A'))
+        campo.append(QString(cortado.falta, QLatin1Char(' ')));
+    else if (cortado.falta > 0 && tipo == QLatin1Char('N'))
+        campo.prepend(QString(cortado.falta, QLatin1Char('0')));
+    return campo;
+}
 
 void LinhaArquivo::acrescenta(QStringView valor) {
     for (qsizetype i = 0; i < valor.size(); ++i) {
@@ -208,24 +224,12 @@ void LinhaArquivo::acrescenta(QStringView valor) {
 }
 
 LinhaArquivo& LinhaArquivo::campo(QStringView valor, QChar tipo, int largura) {
-    qsizetype inicio = 0;
-    qsizetype fim = valor.size();
-    while (inicio < fim && valor[inicio].unicode() <= ' ')
-        ++inicio;
-    while (fim > inicio && valor[fim - 1].unicode() <= ' ')
-        --fim;
-    const QStringView aparado = valor.sliced(inicio, fim - inicio);
-    // Widths count characters as the file writes them: a surrogate pair is one.
-    qsizetype corte = 0;
-    int caracteres = 0;
-    for (; corte < aparado.size() && caracteres < largura; ++caracteres)
-        corte += parSubstituto(aparado, corte) ? 2 : 1;
-    const int falta = largura - caracteres;
-    if (falta > 0 && tipo == QLatin1Char('N'))
-        bytes_.append(falta, '0');
-    acrescenta(aparado.first(corte));
-    if (falta > 0 && tipo == QLatin1Char('A'))
-        bytes_.append(falta, ' ');
+    const CampoCortado cortado = cortaCampo(valor, largura);
+    if (cortado.falta > 0 && tipo == QLatin1Char('N'))
+        bytes_.append(cortado.falta, '0');
+    acrescenta(cortado.texto);
+    if (cortado.falta > 0 && tipo == QLatin1Char('A'))
+        bytes_.append(cortado.falta, ' ');
     return *this;
 }
 
