@@ -1,5 +1,7 @@
 #include "host/BaseHost.h"
 
+#include "host/VfsSemSincronia.h"
+
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -256,8 +259,19 @@ int esperaBaseMilissegundos() {
 void BaseHost::conectaSqlite() {
     const QDir pasta(endereco_.pastaSqlite);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), banco_.nomeConexao());
-    db.setDatabaseName(pasta.filePath(kArquivoPrincipal));
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(esperaBaseMilissegundos()));
+    QString opcoes = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(esperaBaseMilissegundos());
+    const char* vfs = gravacaoSqliteDuravel() ? nullptr : registraVfsSemSincronia();
+    if (vfs) {
+        // The attached files go through the main file's VFS.
+        const QString caminho = QFileInfo(pasta.filePath(kArquivoPrincipal)).absoluteFilePath();
+        db.setDatabaseName(
+            QStringLiteral("file:%1?vfs=%2")
+                .arg(QString::fromLatin1(QUrl::toPercentEncoding(caminho, "/")), QLatin1String(vfs)));
+        opcoes += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        db.setDatabaseName(pasta.filePath(kArquivoPrincipal));
+    }
+    db.setConnectOptions(opcoes);
     if (!db.open())
         throw Erro(QStringLiteral("Não foi possível abrir a base %1: %2").arg(endereco_.pastaSqlite, db.lastError().text()));
     const QVariant alca = db.driver()->handle();
