@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <atomic>
+#include <csignal>
+
 namespace {
 
 struct Execucao {
@@ -71,6 +74,12 @@ protected:
         execucao.saida = QString::fromUtf8(processo.readAllStandardOutput());
         execucao.erro = QString::fromUtf8(processo.readAllStandardError());
         return execucao;
+    }
+
+    QString cnpj(int cliente) {
+        return valor(QStringLiteral("SELECT CGC FROM ZERIX_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C"),
+                     {{QStringLiteral("C"), cliente}})
+            .toString();
     }
 
     QStringList periodo() const {
@@ -134,6 +143,57 @@ TEST_P(LoteSefaz, GerarSeguraOsPedidosDoClienteBloqueadoQueVaoParaInconsistentes
     EXPECT_EQ(denovo.codigo, 1) << denovo;
     EXPECT_FALSE(denovo.saida.contains(QStringLiteral("SEFAZ:"))) << denovo;
     EXPECT_TRUE(stub_.requisicoes().isEmpty());
+}
+
+// zerix gerar killed while the second customer's lookup is out: the first customer's orders keep
+// their state, occurrences and cached reply; nothing of the second is half-written; the next run
+// asks the gateway only for the second customer and generates as a whole run would.
+TEST_P(LoteSefaz, GerarMortoDuranteAConsultaGuardaOQueJaFoiRespondido) {
+    std::atomic<qint64> pid{0};
+    std::atomic<int> chamadas{0};
+    const QMap<QString, QString> respostas{
+        {cnpj(501), respostaUmCadastro(cnpj(501), QStringLiteral("1"), QStringLiteral("1"))},
+        {cnpj(502), respostaUmCadastro(cnpj(502), QStringLiteral("2"), QStringLiteral("0"))}};
+    stub_.respondeCom("GET", kCaminho, [&, respostas](const RequisicaoGravada& r) {
+        if (++chamadas == 2 && pid > 0)
+            ::kill(static_cast<pid_t>(pid.load()), SIGKILL);
+        return respostaPorCnpj(r, respostas);
+    });
+    QProcess processo;
+    processo.start(qEnvironmentVariable("ZERIX_BINARIOS") + QStringLiteral("/bin/zerix"),
+                   enderecoBase_ + QStringList{QStringLiteral("gerar")} + periodo() +
+                       QStringList{QStringLiteral("--todos"), QStringLiteral("--sim")});
+    ASSERT_TRUE(processo.waitForStarted());
+    pid = processo.processId();
+    ASSERT_TRUE(processo.waitForFinished(120000));
+    EXPECT_EQ(processo.exitStatus(), QProcess::CrashExit) << processo.readAllStandardOutput().toStdString();
+    ASSERT_EQ(chamadas.load(), 2);
+
+    const auto contagem = [this](const QString& sql) { return valor(sql).toInt(); };
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'H' "
+                                      "AND SEQUENCIAL_PEDIDO IN (1001, 1002)")),
+              2);
+    EXPECT_EQ(
+        contagem(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA IS NOT NULL "
+                                "AND SEQUENCIAL_PEDIDO IN (1003, 1004)")),
+        0);
+    EXPECT_EQ(contagem(QStringLiteral(
+                  "SELECT COUNT(*) FROM ZERIX_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 501")),
+              2);
+    EXPECT_EQ(contagem(QStringLiteral(
+                  "SELECT COUNT(*) FROM ZERIX_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 502")),
+              0);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM ZERIX_FIN.HISTORICO_BLOQUEIO_CLIENTE")), 0);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO")), 0);
+
+    stub_.limpa();
+    const Execucao denovo = zerix(QStringList{QStringLiteral("gerar")} + periodo() +
+                                  QStringList{QStringLiteral("--todos"), QStringLiteral("--sim")});
+    ASSERT_EQ(denovo.codigo, 0) << denovo;
+    EXPECT_EQ(stub_.requisicoes("GET", kCaminho).size(), 1); // the first customer's reply came from the cache
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'B'")),
+              2);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO")), 2);
 }
 
 ZERIX_EM_TODOS_OS_BANCOS(LoteSefaz);
