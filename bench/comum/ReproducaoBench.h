@@ -108,9 +108,32 @@ struct BaseDaReproducao {
     QString resumoEsperado;
 };
 
-// Replays the captured scripts one after the other on a fresh base, VEZES times, each script
-// timed on its own with the shell's start (load and attach, or the connection) taken off; the
-// minimum of each script's times.
+// A captured script as one transaction: the run's own BEGIN, COMMIT and ROLLBACK statements
+// taken out (each is a line of its own in the capture), the rest between one BEGIN and one
+// COMMIT. The floor of an action that commits as it goes is its statements without those
+// commits; the check of the replayed base tells whether the script still did the same.
+inline QByteArray emUmaTransacao(const QByteArray& roteiro) {
+    static const QList<QByteArray> controles{"BEGIN;", "BEGIN IMMEDIATE;", "BEGIN TRANSACTION;", "COMMIT;",
+                                             "END;",   "ROLLBACK;",        "COMMIT TRANSACTION;"};
+    QByteArray resultado("BEGIN;\n");
+    resultado.reserve(roteiro.size() + 16);
+    qsizetype inicio = 0;
+    while (inicio < roteiro.size()) {
+        qsizetype fim = roteiro.indexOf('\n', inicio);
+        if (fim < 0)
+            fim = roteiro.size();
+        const QByteArray linha = roteiro.mid(inicio, fim - inicio);
+        if (!controles.contains(linha.trimmed().toUpper()))
+            resultado.append(linha).append('\n');
+        inicio = fim + 1;
+    }
+    resultado.append("COMMIT;\n");
+    return resultado;
+}
+
+// Replays the captured scripts one after the other on a fresh base, VEZES times, each script as
+// one transaction and timed on its own with the shell's start (load and attach, or the
+// connection) taken off; the minimum of each script's times.
 inline QList<Tempo> reproduz(const OpcoesComuns& opcoes, const QString& pasta, const char* prefixo,
                              const QList<QByteArray>& roteiros, const BaseDaReproducao& base) {
     QList<QList<Tempo>> tempos(roteiros.size());
@@ -123,7 +146,7 @@ inline QList<Tempo> reproduz(const OpcoesComuns& opcoes, const QString& pasta, c
         const Tempo tempoPartida = rodada.executaNoShell(partida);
         for (qsizetype i = 0; i < roteiros.size(); ++i) {
             const QString roteiro = QDir(pasta).filePath(QStringLiteral("reproducao%1.sql").arg(i));
-            if (!gravaArquivo(roteiro, rodada.preambulo() + roteiros[i]))
+            if (!gravaArquivo(roteiro, rodada.preambulo() + emUmaTransacao(roteiros[i])))
                 throw Erro(QStringLiteral("Não foi possível escrever %1").arg(roteiro));
             tempos[i].append(menos(rodada.executaNoShell(roteiro), tempoPartida));
         }
@@ -146,16 +169,30 @@ inline const char* rotuloShell(bool postgres) {
 // The action against its floor: its statements in the shell plus the wait for the replies. The
 // floor has no CPU of its own beyond the shell's; what is left is the plug-in's (HTTP client,
 // JSON or XML, the driver, its own logic).
+// Per unit of the data (order, stop), so that runs at --fator 1, 4 and 16 show the growth: each
+// figure per unit stays flat when the action grows linearly.
+struct Unidades {
+    const char* nome; // "pedido"
+    qsizetype quantidade = 0;
+};
+
 inline void imprimeComparacaoComRede(const Tempo& acao, const Tempo& shell, bool postgres,
-                                     qsizetype requisicoes, int latenciaMs) {
+                                     qsizetype requisicoes, int latenciaMs, const Unidades& unidades) {
     const double rede = static_cast<double>(requisicoes) * latenciaMs / 1000.0;
     const Tempo piso{shell.relogio + rede, shell.cpu};
     imprimeLinha(rotuloShell(postgres), shell);
     std::printf("  %-52s %9.3f s (%lld requisições x %d ms)\n", "piso da rede:", rede,
                 static_cast<long long>(requisicoes), latenciaMs);
-    imprimeLinha("piso (SQL puro + rede):", piso);
+    imprimeLinha("piso (mesmo SQL numa transação + rede):", piso);
     imprimeRazao("razão ação / piso:", acao, piso);
     imprimeLinha("acréscimo do plug-in (ação - piso):", menos(acao, piso));
+    if (unidades.quantidade > 0) {
+        const double n = static_cast<double>(unidades.quantidade);
+        std::printf("  por %-13s ação %8.3f ms de relógio, %8.3f ms de CPU; piso %8.3f ms de relógio "
+                    "(%lld; compare --fator 1, 4 e 16)\n",
+                    unidades.nome, acao.relogio * 1000 / n, acao.cpu * 1000 / n, piso.relogio * 1000 / n,
+                    static_cast<long long>(unidades.quantidade));
+    }
     if (postgres)
         std::printf(
             "  (no PostgreSQL a CPU é só a do cliente; o servidor trabalha à parte: leia o relógio)\n");

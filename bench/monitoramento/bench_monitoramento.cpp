@@ -240,7 +240,8 @@ int mede(const Opcoes& opcoes) {
                 requisicoes ? (totalMs - esperaMs) / static_cast<double>(requisicoes) : 0.0);
     bench::imprimeLinha("envio de pedidos:", envio);
     if (enviado)
-        bench::imprimeComparacaoComRede(envio, shell, opcoes.comuns.postgres, requisicoes, opcoes.latencia);
+        bench::imprimeComparacaoComRede(envio, shell, opcoes.comuns.postgres, requisicoes, opcoes.latencia,
+                                        {"pedido:", opcoes.pedidos});
     std::printf("  pico de memória residente durante o envio: %.1f MiB\n", picoMiB);
     std::fflush(stdout);
     return enviado ? 0 : 1;

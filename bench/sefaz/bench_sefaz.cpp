@@ -242,11 +242,11 @@ int mede(const Opcoes& opcoes) {
     std::printf(" 1a rodada (cache vazio):\n");
     bench::imprimeLinha("consulta em lote:", ultima.primeira.tempo);
     bench::imprimeComparacaoComRede(ultima.primeira.tempo, shell.value(0), postgres, ultima.primeira.chamadas,
-                                    opcoes.latencia);
+                                    opcoes.latencia, {"pedido:", opcoes.pedidos});
     std::printf(" 2a rodada (tudo em cache):\n");
     bench::imprimeLinha("consulta em lote:", ultima.segunda.tempo);
     bench::imprimeComparacaoComRede(ultima.segunda.tempo, shell.value(1), postgres, ultima.segunda.chamadas,
-                                    opcoes.latencia);
+                                    opcoes.latencia, {"pedido:", opcoes.pedidos});
     std::printf("  pico de memória residente nas duas rodadas: %.1f MiB\n", picoMiB);
     std::fflush(stdout);
     return certo ? 0 : 1;

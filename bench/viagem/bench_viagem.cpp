@@ -264,7 +264,9 @@ int mede(const Opcoes& opcoes) {
     bench::imprimeLinha("viagem completa (Envia):", viagem);
     if (enviado)
         bench::imprimeComparacaoComRede(viagem, shell, opcoes.comuns.postgres, ultima.requisicoes,
-                                        opcoes.latencia);
+                                        opcoes.latencia, {"parada:", opcoes.paradas});
+    std::printf("  corpo por parada     %.1f µs de relógio, %.1f µs de CPU\n",
+                corpo.relogio * 1e6 / opcoes.paradas, corpo.cpu * 1e6 / opcoes.paradas);
     std::printf("  pico de memória residente durante o envio: %.1f MiB\n", picoMiB);
     if (!enviado)
         for (const QString& linha : ultima.memo)
