@@ -6,6 +6,7 @@
 #include "host/BaseHost.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "routing/ImportacaoRotas.h"
+#include "tests/comum/ArgumentosAuxiliar.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -30,27 +31,19 @@ private:
     int linha_;
 };
 
-QString opcao(const QStringList& argumentos, const QString& nome) {
-    const qsizetype i = argumentos.indexOf(nome);
-    return i >= 0 && i + 1 < argumentos.size() ? argumentos.at(i + 1) : QString();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
     const QStringList argumentos = aplicacao.arguments();
-    EnderecoBase endereco;
-    endereco.pastaSqlite = opcao(argumentos, QStringLiteral("--base"));
-    endereco.conexaoPostgres = opcao(argumentos, QStringLiteral("--pg"));
-    const int empresa = opcao(argumentos, QStringLiteral("--empresa")).toInt();
-    const QString layout = opcao(argumentos, QStringLiteral("--layout"));
-    const QString caminho = opcao(argumentos, QStringLiteral("--arquivo"));
-    if ((endereco.pastaSqlite.isEmpty() == endereco.conexaoPostgres.isEmpty()) || empresa <= 0 || caminho.isEmpty()) {
-        std::fputs("uso: importacao_rotas_auxiliar (--base PASTA | --pg CONEXAO) --empresa N --layout L --arquivo A\n",
-                   stderr);
-        return 2;
-    }
+    const BaseAuxiliar informada = baseAuxiliar(argumentos);
+    const EnderecoBase& endereco = informada.endereco;
+    const int empresa = informada.empresa;
+    const QString layout = opcaoAuxiliar(argumentos, QStringLiteral("--layout"));
+    const QString caminho = opcaoAuxiliar(argumentos, QStringLiteral("--arquivo"));
+    if (!informada.valida() || caminho.isEmpty())
+        return usoAuxiliar(
+            "importacao_rotas_auxiliar (--base PASTA | --pg CONEXAO) --empresa N --layout L --arquivo A");
     try {
         const std::unique_ptr<BaseHost> base = BaseHost::abre(endereco);
         InteracaoRoteirizada interacao(stdout);

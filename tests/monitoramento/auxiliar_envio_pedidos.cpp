@@ -8,6 +8,7 @@
 #include "platform/http/TransporteCurl.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "plugin/U_Rotinas.h"
+#include "tests/comum/ArgumentosAuxiliar.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,37 +16,22 @@
 
 using namespace zerix::monitoramento;
 
-namespace {
-
-QString opcao(const QStringList& argumentos, const QString& nome) {
-    const qsizetype i = argumentos.indexOf(nome);
-    return i >= 0 && i + 1 < argumentos.size() ? argumentos.at(i + 1) : QString();
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
     const QStringList argumentos = aplicacao.arguments();
-    EnderecoBase endereco;
-    endereco.pastaSqlite = opcao(argumentos, QStringLiteral("--base"));
-    endereco.conexaoPostgres = opcao(argumentos, QStringLiteral("--pg"));
-    const int empresa = opcao(argumentos, QStringLiteral("--empresa")).toInt();
+    const BaseAuxiliar informada = baseAuxiliar(argumentos);
     const QStringList pedidos =
-        opcao(argumentos, QStringLiteral("--pedidos")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (endereco.pastaSqlite.isEmpty() == endereco.conexaoPostgres.isEmpty() || empresa <= 0 ||
-        pedidos.isEmpty()) {
-        std::fputs("uso: envio_pedidos_auxiliar (--base PASTA | --pg CONEXAO) --empresa N --pedidos P1,P2\n",
-                   stderr);
-        return 2;
-    }
+        opcaoAuxiliar(argumentos, QStringLiteral("--pedidos")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!informada.valida() || pedidos.isEmpty())
+        return usoAuxiliar(
+            "envio_pedidos_auxiliar (--base PASTA | --pg CONEXAO) --empresa N --pedidos P1,P2");
     try {
-        const std::unique_ptr<BaseHost> base = BaseHost::abre(endereco);
+        const std::unique_ptr<BaseHost> base = BaseHost::abre(informada.endereco);
         TransporteCurl transporte;
         MemoGravado memo;
         InteracaoRoteirizada interacao(stdout);
         MonitoramentoViagens tela(base->banco(), transporte, memo, interacao);
-        tela.vCodigoEmpresa() = empresa;
+        tela.vCodigoEmpresa() = informada.empresa;
         tela.FormShow();
         LimpaClausulaIn(base->banco(), kChavePedidosMonitoramento);
         for (const QString& pedido : pedidos)
