@@ -331,6 +331,19 @@ constexpr std::array<VeiculoDemo, 14> kVeiculos{{
     {"TUV-6543", "BA", 3, 1, 3, 3, "I"}, {"BAH7K89", "BA", 4, 3, 2, 2, "A"},
 }};
 
+// The vehicle's kind as the NF-e/CT-e code TIPO_RODADO holds (01 truck, 02 "toco", 03 tractor
+// unit; 00 not applicable, 04 van, 05 utility), which the trip services map to their own types.
+QString tipoRodado(int tipoFrota) {
+    switch (tipoFrota) {
+    case 1:
+        return QStringLiteral("02");
+    case 2:
+        return QStringLiteral("01");
+    default:
+        return QStringLiteral("03");
+    }
+}
+
 // ------------------------------------------------------------------------------------------------
 // Documents with valid check digits
 
@@ -677,7 +690,7 @@ private:
                 .vincula(QStringLiteral(":PROPRIETARIO"), v.proprietario)
                 .vincula(QStringLiteral(":DENOMINACAO"), v.denominacao)
                 .vincula(QStringLiteral(":TIPO"), v.tipo)
-                .vincula(QStringLiteral(":RODADO"), v.tipo == 3 ? QStringLiteral("Cavalo") : QStringLiteral("Truck"))
+                .vincula(QStringLiteral(":RODADO"), tipoRodado(v.tipo))
                 .vincula(QStringLiteral(":TARA"), capacidade / 2)
                 .vincula(QStringLiteral(":CARGA"), capacidade)
                 .vincula(QStringLiteral(":M3"), std::get<2>(tipos[v.tipo - 1]))
@@ -979,6 +992,7 @@ void criaDadosDemo(const BancoDados& banco) {
     registroMonitoramentoDemo(banco);
     criaViagensDemo(banco, hoje);
     criaViagensRavexDemo(banco, hoje);
+    completaDadosDemoServicos(banco);
     apontaServicosParaSimulador(banco, QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador));
     transacao.confirma();
 }
@@ -987,12 +1001,14 @@ void criaCadastrosDemo(const BancoDados& banco) {
     Transacao transacao(banco);
     GeradorDemo(banco, dataServidor(banco)).cadastros();
     registroMonitoramentoDemo(banco);
+    completaDadosDemoServicos(banco);
     transacao.confirma();
 }
 
 void criaPedidosProntos(const BancoDados& banco, int empresa, int pedidos, int itensPorPedido) {
     Transacao transacao(banco);
     GeradorDemo(banco, dataServidor(banco)).pedidosDaEmpresa(empresa, pedidos, itensPorPedido);
+    valorizaPedidosDemo(banco);
     transacao.confirma();
 }
 

@@ -34,6 +34,14 @@ void criaViagensRavexDemo(const BancoDados& banco, const QDate& hoje);
 enum class SituacaoSefazDemo { Habilitado, NaoHabilitado, VariasInscricoes };
 SituacaoSefazDemo SituacaoSefazClienteDemo(int codigoCliente);
 
+// What the outside services read, filled in (DadosDemoServicos.cpp): every order's VALOR as the sum
+// of its items, the demo's cities with their IBGE codes, customers and delivery places with the
+// coordinates of their city, and a carrier for every vehicle owner's document. Rows already
+// filled are left as they are.
+void completaDadosDemoServicos(const BancoDados& banco);
+// Only the orders' VALOR (for the mass of orders the benchmarks create).
+void valorizaPedidosDemo(const BancoDados& banco);
+
 // The trip actions' part of the demo (DadosDemoViagens.cpp): a Trafegus company and a PathFind
 // company with their monitoring registry and manifests ready to send.
 inline constexpr int kEmpresaDemoTrafegus = 1;

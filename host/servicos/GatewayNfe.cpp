@@ -155,12 +155,11 @@ QString consultaCadastro(const BancoDados &banco, const QString &cnpj, const QSt
                     blocoCadastro(cliente, cliente.ie, true));
 }
 
-// The gateway's way of failing: a text with its exception markers instead of a reply.
-QString excecao(const QString &texto) {
+} // namespace
+
+QString excecaoGatewayNfe(const QString& texto) {
     return QStringLiteral("EspdManNFeException|EXCEPTION;%1").arg(texto);
 }
-
-} // namespace
 
 void InstalaGatewayNfe(httplib::Server &servidor, ContextoSimulador &contexto) {
     servidor.Get("/ManagerAPIWeb/nfe/conscad", [&contexto](const httplib::Request &requisicao,
@@ -171,9 +170,9 @@ void InstalaGatewayNfe(httplib::Server &servidor, ContextoSimulador &contexto) {
             const QString falha = falhaDeAutenticacao(banco, requisicao);
             corpo = falha.isEmpty() ? consultaCadastro(banco, parametro(requisicao, "CNPJConsCad"),
                                                        parametro(requisicao, "UF"))
-                                    : excecao(falha);
+                                    : excecaoGatewayNfe(falha);
         } catch (const std::exception &e) {
-            corpo = excecao(QString::fromUtf8(e.what()));
+            corpo = excecaoGatewayNfe(QString::fromUtf8(e.what()));
         }
         resposta.set_content(corpo.toUtf8().toStdString(), "application/xml; charset=utf-8");
     });

@@ -1,8 +1,11 @@
 // PathFind's trip release in `zerix servicos`: login by operation code, user and uuid (checked
 // against the base's registry) for a bearer token, loading confirmation of a route's points, a
-// release that is accepted at once and reports DONE from the second poll on, and reversal of a
-// release that is done.
+// release that is accepted at once and reports DONE from the second poll on (or after the polls a
+// fault rule sets), and reversal of a release that is done. Tokens, loadings and releases are kept
+// in the simulator's store.
 
+#include "host/servicos/Armazem.h"
+#include "host/servicos/Falhas.h"
 #include "host/servicos/Simulador.h"
 
 #include "platform/banco/Consulta.h"
@@ -22,20 +25,31 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kValidadeTokenSegundos = 2 * 60 * 60;
-// Polls that still answer PROCESSING before a release is DONE.
+// Polls that still answer PROCESSING before a release is DONE, unless a fault rule says more.
 constexpr int kConsultasEmProcessamento = 1;
 
 const QString kSqlCredencial = QStringLiteral("SELECT COUNT(*) AS TOTAL FROM ZERIX_MAT.INTEGRACAO_API WHERE "
                                               "TRIM(USUARIO) = :USUARIO AND TRIM(SENHA) = :SENHA");
 
+constexpr const char* kServico = "pathfind";
+
 struct Liberacao {
     int consultas = 0;
     bool concluida = false;
+    int emProcessamento = kConsultasEmProcessamento;
+
+    Json json() const {
+        return {{"consultas", consultas}, {"concluida", concluida}, {"emProcessamento", emProcessamento}};
+    }
+    static Liberacao de(const Json& j) {
+        return {j.value("consultas", 0), j.value("concluida", false),
+                j.value("emProcessamento", kConsultasEmProcessamento)};
+    }
 };
 
 class PathFind {
 public:
-    explicit PathFind(ContextoSimulador& contexto) : contexto_(contexto) {}
+    explicit PathFind(ContextoSimulador& contexto) : contexto_(contexto), armazem_(contexto.armazem()) {}
 
     void instala(httplib::Server& servidor);
 
@@ -52,19 +66,14 @@ private:
     void reverte(const std::string& rota, httplib::Response& resposta);
 
     ContextoSimulador& contexto_;
-    std::map<std::string, QDateTime> tokens_;
-    std::set<std::string> confirmadas_; // routes whose loading was confirmed
-    std::map<std::string, Liberacao> liberacoes_;
+    Armazem& armazem_; // tokens, "carregamento" (routes whose loading was confirmed), "liberacao"
 };
 
 bool PathFind::autorizado(const httplib::Request& pedido, httplib::Response& resposta) {
     const std::string cabecalho = pedido.get_header_value("Authorization");
     const std::string prefixo = "Bearer ";
-    if (cabecalho.rfind(prefixo, 0) == 0) {
-        const auto token = tokens_.find(cabecalho.substr(prefixo.size()));
-        if (token != tokens_.end() && QDateTime::currentDateTime() < token->second)
-            return true;
-    }
+    if (cabecalho.rfind(prefixo, 0) == 0 && tokenValido(armazem_, kServico, cabecalho.substr(prefixo.size())))
+        return true;
     responde(resposta, 401, {{"message", "Token inválido ou expirado"}});
     return false;
 }
@@ -86,10 +95,7 @@ void PathFind::login(const httplib::Request& pedido, httplib::Response& resposta
         responde(resposta, 401, {{"message", "Credenciais inválidas"}});
         return;
     }
-    const std::string token = QString::number(QRandomGenerator::system()->generate64(), 16).toStdString() +
-                              QString::number(QRandomGenerator::system()->generate64(), 16).toStdString();
-    tokens_[token] = QDateTime::currentDateTime().addSecs(kValidadeTokenSegundos);
-    responde(resposta, 200, {{"token", token}});
+    responde(resposta, 200, {{"token", emiteToken(armazem_, kServico, kValidadeTokenSegundos)}});
 }
 
 void PathFind::confirma(const httplib::Request& pedido, httplib::Response& resposta) {
@@ -108,39 +114,44 @@ void PathFind::confirma(const httplib::Request& pedido, httplib::Response& respo
         }
     }
     for (const Json& item : corpo)
-        confirmadas_.insert(item["idRoute"].get<std::string>());
+        armazem_.grava(kServico, "carregamento", item["idRoute"].get<std::string>(), 0, Json::object());
     responde(resposta, 200, {{"message", "Carregamento confirmado"}});
 }
 
 void PathFind::libera(const std::string& rota, httplib::Response& resposta) {
-    if (!confirmadas_.count(rota)) {
+    if (!armazem_.le(kServico, "carregamento", rota)) {
         responde(resposta, 409, {{"message", "Carregamento da rota " + rota + " não confirmado"}});
         return;
     }
-    liberacoes_[rota] = Liberacao();
+    Liberacao liberacao;
+    liberacao.emProcessamento = contexto_.falhas().consultasEmProcessamento(
+        QStringLiteral("/pathfind/rota/%1/liberacao").arg(QString::fromStdString(rota)),
+        kConsultasEmProcessamento);
+    armazem_.grava(kServico, "liberacao", rota, 0, liberacao.json());
     responde(resposta, 202, {{"status", "PROCESSING"}});
 }
 
 void PathFind::consulta(const std::string& rota, httplib::Response& resposta) {
-    const auto liberacao = liberacoes_.find(rota);
-    if (liberacao == liberacoes_.end()) {
+    const auto registro = armazem_.le(kServico, "liberacao", rota);
+    if (!registro) {
         responde(resposta, 404, {{"status", "NOT_FOUND"}, {"message", "Liberação não solicitada"}});
         return;
     }
-    Liberacao& l = liberacao->second;
-    if (++l.consultas > kConsultasEmProcessamento)
+    Liberacao l = Liberacao::de(registro->dados);
+    if (++l.consultas > l.emProcessamento)
         l.concluida = true;
+    armazem_.grava(kServico, "liberacao", rota, 0, l.json());
     responde(resposta, 200, {{"status", l.concluida ? "DONE" : "PROCESSING"}});
 }
 
 void PathFind::reverte(const std::string& rota, httplib::Response& resposta) {
-    const auto liberacao = liberacoes_.find(rota);
-    if (liberacao == liberacoes_.end() || !liberacao->second.concluida) {
+    const auto registro = armazem_.le(kServico, "liberacao", rota);
+    if (!registro || !Liberacao::de(registro->dados).concluida) {
         responde(resposta, 409, {{"status", "NOT_RELEASED"}, {"message", "Viagem não liberada"}});
         return;
     }
-    liberacoes_.erase(liberacao);
-    confirmadas_.erase(rota);
+    armazem_.apaga(kServico, "liberacao", rota);
+    armazem_.apaga(kServico, "carregamento", rota);
     responde(resposta, 200, {{"status", "REVERTED"}});
 }
 

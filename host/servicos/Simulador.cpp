@@ -1,6 +1,9 @@
 #include "host/servicos/Simulador.h"
 
 #include "host/BaseHost.h"
+#include "host/servicos/Armazem.h"
+#include "host/servicos/Falhas.h"
+#include "host/servicos/Frente.h"
 #include "host/servicos/GatewayNfe.h"
 #include "host/servicos/Visilog.h"
 #include "platform/Erro.h"
@@ -9,6 +12,8 @@
 #include <httplib.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -29,22 +34,76 @@ namespace {
 
 // The simulator's own answer: up, and its base answers on the serving thread.
 const QString kSqlSaude = QStringLiteral("SELECT 1 FROM DUAL");
+// A PostgreSQL database dropped and created again under the same name is another base.
+const QString kSqlIdentidadePostgres =
+    QStringLiteral("SELECT oid AS IDENTIDADE FROM pg_database WHERE datname = current_database()");
 
+// Up, which base it serves (a SQLite base's absolute folder, a PostgreSQL base's server and
+// database) and how many records its store holds per service and kind.
 void InstalaSaude(httplib::Server& servidor, ContextoSimulador& contexto) {
     servidor.Get("/saude", [&contexto](const httplib::Request&, httplib::Response& res) {
         Consulta(contexto.banco(), kSqlSaude).executa();
-        res.set_content(R"({"situacao":"ok"})", "application/json");
+        QJsonObject servicos;
+        for (const auto& [chave, total] : contexto.armazem().contagens()) {
+            const QString servico = QString::fromStdString(chave.first);
+            QJsonObject tipos = servicos.value(servico).toObject();
+            tipos.insert(QString::fromStdString(chave.second), total);
+            servicos.insert(servico, tipos);
+        }
+        QJsonObject saude{{QStringLiteral("situacao"), QStringLiteral("ok")},
+                          {QStringLiteral("base"), contexto.base()},
+                          {QStringLiteral("estado"), contexto.armazem().caminho()},
+                          {QStringLiteral("servicos"), servicos}};
+        res.set_content(QJsonDocument(saude).toJson(QJsonDocument::Compact).toStdString(),
+                        "application/json");
+    });
+}
+
+QByteArray listaDeFalhas(const TabelaFalhas& falhas) {
+    QJsonArray regras;
+    for (const RegraFalha& regra : falhas.regras())
+        regras.append(regra.texto());
+    return QJsonDocument(QJsonObject{{QStringLiteral("falhas"), regras}}).toJson(QJsonDocument::Compact);
+}
+
+void escreve(const QString& linha);
+
+// The admin path (loopback only, like the whole simulator): GET lists the fault rules in force,
+// PUT replaces them with the body's rules (one a line or separated by ";"), DELETE clears them.
+void InstalaAdministracao(httplib::Server& servidor, ContextoSimulador& contexto) {
+    const auto lista = [&contexto](httplib::Response& res) {
+        res.set_content(listaDeFalhas(contexto.falhas()).toStdString(), "application/json");
+    };
+    servidor.Get("/simulador/falhas",
+                 [lista](const httplib::Request&, httplib::Response& res) { lista(res); });
+    servidor.Put("/simulador/falhas", [&contexto, lista](const httplib::Request& req,
+                                                         httplib::Response& res) {
+        std::vector<RegraFalha> regras;
+        QString motivo;
+        if (!leRegrasFalha(QString::fromStdString(req.body), regras, motivo)) {
+            res.status = 400;
+            res.set_content(QJsonDocument(QJsonObject{{QStringLiteral("erro"), motivo}})
+                                .toJson(QJsonDocument::Compact)
+                                .toStdString(),
+                            "application/json");
+            return;
+        }
+        contexto.falhas().troca(std::move(regras));
+        escreve(
+            QStringLiteral("Falhas em vigor: %1").arg(QString::fromUtf8(listaDeFalhas(contexto.falhas()))));
+        lista(res);
+    });
+    servidor.Delete("/simulador/falhas", [&contexto, lista](const httplib::Request&, httplib::Response& res) {
+        contexto.falhas().troca({});
+        escreve(QStringLiteral("Falhas em vigor: nenhuma"));
+        lista(res);
     });
 }
 
 // The services the simulator plays, one line each.
 const InstalaServico kServicos[] = {
-    InstalaSaude,
-    InstalaGatewayNfe,
-    InstalaVisilog,
-    InstalaRavex,
-    InstalaTrafegus,
-    InstalaPathFind,
+    InstalaSaude, InstalaAdministracao, InstalaGatewayNfe, InstalaVisilog,
+    InstalaRavex, InstalaTrafegus,      InstalaPathFind,
 };
 
 std::atomic<bool> pararPedido{false};
@@ -101,16 +160,28 @@ private:
 
 class Contexto final : public ContextoSimulador {
 public:
-    Contexto(const BaseHost& base, QString url) : base_(base), url_(std::move(url)) {}
+    Contexto(const BaseHost& base, QString descricao, QString url, TabelaFalhas& falhas, Armazem& armazem)
+        : base_(base), descricao_(std::move(descricao)), url_(std::move(url)), falhas_(falhas),
+          armazem_(armazem) {}
     const BancoDados& banco() override { return base_.banco(); }
+    QString base() const override { return descricao_; }
     QString url() const override { return url_; }
+    TabelaFalhas& falhas() override { return falhas_; }
+    Armazem& armazem() override { return armazem_; }
+    void registra(const QString& linha) override;
 
 private:
     const BaseHost& base_;
+    QString descricao_;
     QString url_;
+    TabelaFalhas& falhas_;
+    Armazem& armazem_;
 };
 
+// The front's connection threads and the services' thread both write the log.
 void escreve(const QString& linha) {
+    static std::mutex mutex;
+    std::lock_guard trava(mutex);
     QTextStream saida(stdout);
     saida << linha << '\n';
     saida.flush();
@@ -118,6 +189,25 @@ void escreve(const QString& linha) {
 
 // One line per call: method, path (never the query or the headers: they may carry credentials),
 // status and the time taken.
+void Contexto::registra(const QString& linha) {
+    escreve(QStringLiteral("%1 %2").arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")),
+                                        linha));
+}
+
+// The base as /saude names it, and what tells this instance of it from one made again in its place.
+QString descricaoDaBase(const EnderecoBase& endereco) {
+    return endereco.postgres() ? endereco.descricao() : QDir(endereco.pastaSqlite).absolutePath();
+}
+
+QString identidadeDaBase(const EnderecoBase& endereco, const BaseHost& base) {
+    if (!endereco.postgres())
+        return descricaoDaBase(endereco);
+    Consulta consulta(base.banco(), kSqlIdentidadePostgres);
+    consulta.executa();
+    return descricaoDaBase(endereco) + QLatin1Char('#') +
+           (consulta.proxima() ? consulta.texto(QStringLiteral("IDENTIDADE")) : QString());
+}
+
 void registraChamada(const httplib::Request& req, const httplib::Response& res,
                      std::chrono::steady_clock::time_point inicio) {
     const auto decorrido =
@@ -129,16 +219,12 @@ void registraChamada(const httplib::Request& req, const httplib::Response& res,
                 .arg(decorrido.count(), 0, 'f', 1));
 }
 
-void instalaFrame(httplib::Server& servidor, const OpcoesSimulador& opcoes,
-                  std::chrono::steady_clock::time_point& inicio) {
+void instalaFrame(httplib::Server& servidor, std::chrono::steady_clock::time_point& inicio) {
     // Handlers, logger and these hooks all run on the base's thread, one call at a time.
-    servidor.set_pre_routing_handler(
-        [&inicio, latencia = opcoes.latenciaMs](const httplib::Request&, httplib::Response&) {
-            inicio = std::chrono::steady_clock::now();
-            if (latencia > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(latencia));
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
+    servidor.set_pre_routing_handler([&inicio](const httplib::Request&, httplib::Response&) {
+        inicio = std::chrono::steady_clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     servidor.set_logger([&inicio](const httplib::Request& req, const httplib::Response& res) {
         registraChamada(req, res, inicio);
     });
@@ -156,13 +242,11 @@ void instalaFrame(httplib::Server& servidor, const OpcoesSimulador& opcoes,
             res.set_content(QJsonDocument(corpo).toJson(QJsonDocument::Compact).toStdString(),
                             "application/json");
         });
-    // One request per connection: a client idling on a kept-alive connection would hold the one
-    // thread that serves everybody.
+    // One request per connection: the front reads a whole request before it connects here and
+    // reads the reply until the connection closes.
     servidor.set_keep_alive_max_count(1);
     servidor.set_read_timeout(5, 0);
     servidor.set_tcp_nodelay(true);
-    // Without the library's SO_REUSEPORT: a second simulator on a port in use must fail, not
-    // share the port with the first one.
     servidor.set_socket_options([](socket_t s) {
         const int sim = 1;
         ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
@@ -173,14 +257,66 @@ void instalaFrame(httplib::Server& servidor, const OpcoesSimulador& opcoes,
 
 const char* const kUsoSimulador =
     R"(Uso: zerix [--base PASTA | --pg "CONEXAO"] servicos [--porta N] [--latencia MS]
+                                          [--falha REGRA]... [--semente N] [--estado ARQUIVO]
 
 Simula em 127.0.0.1 os serviços externos (gateway NF-e, Visilog, Ravex, Trafegus, PathFind) com os
 dados da base. Uma linha por chamada na saída; SIGTERM ou Ctrl-C encerra.
   --porta N        porta de escuta (padrão 8765; 0: o sistema escolhe)
   --latencia MS    atrasa cada resposta em MS milissegundos
-  GET /saude       responde {"situacao":"ok"}
-  GET /ManagerAPIWeb/nfe/conscad   consulta cadastro SEFAZ do gateway NF-e, pelos clientes da base
+  --falha REGRA    injeta uma falha (repetível); REGRA = ALVO=TIPO[:ARG][@PCT]
+  --semente N      semente do sorteio das falhas (padrão 1): a mesma semente repete a sequência
+  --estado ARQUIVO o que os serviços guardam (tokens, ids, cadastros, pedidos, rotas, viagens,
+                   liberações); padrão: ZERIX_SERVICOS.db na pasta da base SQLite, ou um arquivo
+                   com o nome do servidor e do banco PostgreSQL na pasta de dados do usuário
+
+Falhas. ALVO: * (todos), ravex, trafegus, pathfind, visilog, nfe ou um prefixo de caminho
+(/ravex/api/pedido). PCT: probabilidade em % (padrão 100). Cada falha injetada é uma linha FALHA.
+  401 404 409 422 500 503   recusa com o corpo de erro do serviço (o serviço não age)
+  429[:S]          recusa com Retry-After: S segundos (padrão 1)
+  soap             falha SOAP (status 500) do Visilog
+  vazia            o serviço age e a conexão fecha sem resposta
+  lixo             linha de status seguida de bytes que não são cabeçalhos
+  bytes            bytes aleatórios e fecha
+  reset            a conexão é reiniciada (RST)
+  trava            a resposta nunca vem (até o cliente desistir)
+  corta:N          a resposta é cortada após N bytes
+  fatias:N         a resposta vai em fatias de N bytes, com pausas
+  atraso:MS[~J]    atraso de MS ms mais até J ms ao acaso
+  processando:N    a liberação PathFind fica PROCESSING por N consultas
+Exemplo: --falha 'ravex=503@20' --falha '/pathfind/=processando:3' --semente 7
+
+Caminhos:
+  GET    /saude                                  situação, base servida e o que cada serviço guarda
+  GET|PUT|DELETE /simulador/falhas               lista, troca (corpo: regras) ou limpa as falhas
+  GET    /ManagerAPIWeb/nfe/conscad              gateway NF-e: consulta cadastro SEFAZ
+  POST   /Visilog_Rotas_PR_G/Service/VisiLog_Rotas_PRO_WS.asmx
+                                                 Visilog: getRotasPer, getRotas, deletePedidosLote
+  POST   /ravex/oauth/token                      Ravex: login (grant_type=password)
+  POST   /ravex/api/grupo-referencia | ponto-referencia | produto | tipo-veiculo | veiculo
+  POST   /ravex/api/pedido, /ravex/api/pedido/{id}/item
+  GET    /ravex/api/estado/{uf}/{x}, /ravex/api/cidade/{uf}/{nome}, /ravex/api/transportadora/{cnpj}
+  GET    /ravex/api/rotas?pDataInicial=...&pDataFinal=..., /ravex/api/rotas/{id}/itens
+  POST   /ravex/api/viagem-faturada, .../{id}/entrega, .../{id}/entrega/{e}/nota-fiscal,
+         .../{id}/entrega/{e}/nota-fiscal/{n}/item
+  GET    /ravex/api/viagem-faturada/identificador/{x}, .../{id}/entrega/{ponto}
+  PUT    /ravex/api/viagem-faturada/{id}/cancelar
+  GET|POST /trafegus/veiculo | motorista | ajudante | transportador   Trafegus: consulta e cadastro
+  POST   /trafegus/viagem, PUT /trafegus/viagem/{id}/status
+  POST   /pathfind/login, /pathfind/carregamento, /pathfind/rota/{id}/liberacao,
+         /pathfind/rota/{id}/reversao; GET /pathfind/rota/{id}/situacao
 )";
+
+namespace {
+
+// Reads the value after an option; false with the option's own usage text when it is missing.
+bool leValor(const QStringList& argumentos, qsizetype& i, QString& valor) {
+    if (i + 1 >= argumentos.size())
+        return false;
+    valor = argumentos[++i];
+    return true;
+}
+
+} // namespace
 
 bool leOpcoesSimulador(const QStringList& argumentos, OpcoesSimulador& opcoes, bool& ajuda, QString& motivo) {
     ajuda = false;
@@ -190,19 +326,46 @@ bool leOpcoesSimulador(const QStringList& argumentos, OpcoesSimulador& opcoes, b
             ajuda = true;
             return true;
         }
-        const bool porta = argumento == QLatin1String("--porta");
-        if (!porta && argumento != QLatin1String("--latencia")) {
+        QString valor;
+        const bool temValor = leValor(argumentos, i, valor);
+        bool ok = false;
+        if (argumento == QLatin1String("--porta")) {
+            opcoes.porta = valor.toInt(&ok);
+            if (!temValor || !ok || opcoes.porta < 0 || opcoes.porta > 65535) {
+                motivo = QStringLiteral("--porta espera um número de 0 a 65535.");
+                return false;
+            }
+        } else if (argumento == QLatin1String("--latencia")) {
+            opcoes.latenciaMs = valor.toInt(&ok);
+            if (!temValor || !ok || opcoes.latenciaMs < 0) {
+                motivo = QStringLiteral("--latencia espera um número de milissegundos.");
+                return false;
+            }
+        } else if (argumento == QLatin1String("--semente")) {
+            opcoes.semente = valor.toULongLong(&ok);
+            if (!temValor || !ok) {
+                motivo = QStringLiteral("--semente espera um número inteiro não negativo.");
+                return false;
+            }
+        } else if (argumento == QLatin1String("--estado")) {
+            if (!temValor || valor.isEmpty()) {
+                motivo = QStringLiteral("--estado espera o caminho de um arquivo.");
+                return false;
+            }
+            opcoes.estado = valor;
+        } else if (argumento == QLatin1String("--falha")) {
+            RegraFalha regra;
+            if (!temValor) {
+                motivo = QStringLiteral("--falha espera uma regra ALVO=TIPO[:ARG][@PCT].");
+                return false;
+            }
+            if (!leRegraFalha(valor, regra, motivo))
+                return false;
+            opcoes.falhas << valor;
+        } else {
             motivo = QStringLiteral("Opção desconhecida de servicos: %1").arg(argumento);
             return false;
         }
-        bool ok = false;
-        const int valor = i + 1 < argumentos.size() ? argumentos[++i].toInt(&ok) : 0;
-        if (!ok || valor < 0 || (porta && valor > 65535)) {
-            motivo = porta ? QStringLiteral("--porta espera um número de 0 a 65535.")
-                           : QStringLiteral("--latencia espera um número de milissegundos.");
-            return false;
-        }
-        (porta ? opcoes.porta : opcoes.latenciaMs) = valor;
     }
     return true;
 }
@@ -210,21 +373,30 @@ bool leOpcoesSimulador(const QStringList& argumentos, OpcoesSimulador& opcoes, b
 int executaSimulador(const EnderecoBase& endereco, const OpcoesSimulador& opcoes) {
     const auto base = BaseHost::abre(endereco);
 
+    TabelaFalhas falhas(opcoes.semente);
+    std::vector<RegraFalha> regras;
+    QString motivo;
+    leRegrasFalha(opcoes.falhas.join(QLatin1Char('\n')), regras, motivo); // checked when read
+    falhas.troca(std::move(regras));
+
     FilaNaLinhaDaBase fila;
     httplib::Server servidor;
     servidor.new_task_queue = [&fila] { return new EncaminhaParaFila(fila); };
     std::chrono::steady_clock::time_point inicio;
-    instalaFrame(servidor, opcoes, inicio);
+    instalaFrame(servidor, inicio);
 
-    int porta = opcoes.porta;
-    if (porta == 0)
-        porta = servidor.bind_to_any_port("127.0.0.1");
-    else if (!servidor.bind_to_port("127.0.0.1", porta))
-        porta = -1;
+    FrenteSimulador frente(falhas, escreve, opcoes.latenciaMs);
+    const int porta = frente.escuta(opcoes.porta);
     if (porta <= 0)
         throw Erro(QStringLiteral("Não foi possível escutar em 127.0.0.1:%1 (a porta está em uso?).")
                        .arg(opcoes.porta));
-    Contexto contexto(*base, QStringLiteral("http://127.0.0.1:%1").arg(porta));
+    const int portaInterna = servidor.bind_to_any_port("127.0.0.1");
+    if (portaInterna <= 0)
+        throw Erro(QStringLiteral("Não foi possível abrir a porta interna dos serviços."));
+    Armazem armazem(opcoes.estado.isEmpty() ? caminhoPadraoArmazem(endereco) : opcoes.estado,
+                    identidadeDaBase(endereco, *base));
+    Contexto contexto(*base, descricaoDaBase(endereco), QStringLiteral("http://127.0.0.1:%1").arg(porta),
+                      falhas, armazem);
     for (const InstalaServico instala : kServicos)
         instala(servidor, contexto);
 
@@ -234,11 +406,16 @@ int executaSimulador(const EnderecoBase& endereco, const OpcoesSimulador& opcoes
     std::thread aceita([&servidor] { servidor.listen_after_bind(); });
     while (!servidor.is_running()) // stop() only works once the loop runs
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frente.inicia(portaInterna);
     escreve(QStringLiteral("Simulador de serviços em %1 (base %2). SIGTERM ou Ctrl-C encerra.")
                 .arg(contexto.url(), endereco.descricao()));
+    escreve(QStringLiteral("Estado dos serviços em %1.").arg(armazem.caminho()));
+    for (const RegraFalha& regra : falhas.regras())
+        escreve(QStringLiteral("Falha em vigor: %1").arg(regra.texto()));
 
     fila.atende(pararPedido);
 
+    frente.para();
     servidor.stop();
     aceita.join();
     escreve(QStringLiteral("Simulador encerrado."));

@@ -1,8 +1,9 @@
 // Trafegus in `zerix servicos`: HTTP Basic on every call (checked against the base's registry),
 // look-ups and registrations of vehicles, drivers, assistants and carriers (ids handed out and
-// remembered per plate or document), trips registered with their first vehicle and put into effect
-// or cancelled through their status.
+// kept in the simulator's store per plate or document), trips registered with their first vehicle and put
+// into effect or cancelled through their status.
 
+#include "host/servicos/Armazem.h"
 #include "host/servicos/Simulador.h"
 
 #include "platform/banco/Consulta.h"
@@ -27,23 +28,29 @@ constexpr int kViagemAgendada = 0;
 constexpr int kViagemEfetivada = 1;
 constexpr int kViagemCancelada = 2;
 
-// One kind of registration: ids handed out in order, one per key.
+constexpr const char* kServico = "trafegus";
+
+// One kind of registration in the simulator's store: ids handed out in order, one per key.
 class Cadastro {
 public:
-    explicit Cadastro(long long primeiro) : proximo_(primeiro) {}
+    Cadastro(Armazem& armazem, std::string tipo, long long primeiro)
+        : armazem_(armazem), tipo_(std::move(tipo)), primeiro_(primeiro) {}
     std::optional<long long> busca(const std::string& chave) const {
-        const auto achado = ids_.find(chave);
-        return achado == ids_.end() ? std::nullopt : std::optional<long long>(achado->second);
+        const auto achado = armazem_.le(kServico, tipo_, chave);
+        return achado ? std::optional<long long>(achado->id) : std::nullopt;
     }
     long long registra(const std::string& chave) {
         if (const auto id = busca(chave))
             return *id;
-        return ids_[chave] = proximo_++;
+        const long long id = armazem_.proximoId(kServico, tipo_, primeiro_);
+        armazem_.grava(kServico, tipo_, chave, id, Json::object());
+        return id;
     }
 
 private:
-    long long proximo_;
-    std::map<std::string, long long> ids_;
+    Armazem& armazem_;
+    std::string tipo_;
+    long long primeiro_;
 };
 
 // What a kind of registration is called in the paths and bodies.
@@ -67,7 +74,7 @@ class Trafegus {
 public:
     explicit Trafegus(ContextoSimulador& contexto) : contexto_(contexto) {
         for (const TipoCadastro& tipo : kTipos)
-            cadastros_.emplace(tipo.caminho, Cadastro(tipo.primeiro));
+            cadastros_.emplace(tipo.caminho, Cadastro(contexto.armazem(), tipo.caminho, tipo.primeiro));
     }
 
     void instala(httplib::Server& servidor);
@@ -86,8 +93,6 @@ private:
 
     ContextoSimulador& contexto_;
     std::map<std::string, Cadastro> cadastros_;
-    std::map<long long, int> viagens_; // trip id -> state
-    long long proximaViagem_ = 90000;
 };
 
 bool Trafegus::autorizado(const httplib::Request& pedido, httplib::Response& resposta) {
@@ -160,15 +165,15 @@ void Trafegus::insereViagem(const httplib::Request& pedido, httplib::Response& r
         responde(resposta, 400, {{"error", erros}});
         return;
     }
-    const long long id = proximaViagem_++;
-    viagens_[id] = kViagemAgendada;
+    const long long id = contexto_.armazem().proximoId(kServico, "viagem", 90000);
+    contexto_.armazem().grava(kServico, "viagem", std::to_string(id), id, {{"status", kViagemAgendada}});
     responde(resposta, 200, {{"cod_viagem", id}, {"error", Json::array()}});
 }
 
 void Trafegus::mudaStatus(const std::string& viagem, const httplib::Request& pedido,
                           httplib::Response& resposta) {
-    const auto achada = viagens_.find(std::stoll(viagem));
-    if (achada == viagens_.end()) {
+    const auto achada = contexto_.armazem().le(kServico, "viagem", std::to_string(std::stoll(viagem)));
+    if (!achada) {
         responde(resposta, 404, erro("Viagem " + viagem + " não encontrada"));
         return;
     }
@@ -181,12 +186,12 @@ void Trafegus::mudaStatus(const std::string& viagem, const httplib::Request& ped
         responde(resposta, 400, erro("Status inválido"));
         return;
     }
-    if (achada->second == kViagemCancelada) {
+    if (achada->dados.value("status", kViagemAgendada) == kViagemCancelada) {
         responde(resposta, 409, erro("Viagem cancelada"));
         return;
     }
-    achada->second = novo;
-    responde(resposta, 201, {{"cod_viagem", achada->first}, {"status", novo}});
+    contexto_.armazem().grava(kServico, "viagem", achada->chave, achada->id, {{"status", novo}});
+    responde(resposta, 201, {{"cod_viagem", achada->id}, {"status", novo}});
 }
 
 void Trafegus::instala(httplib::Server& servidor) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -25,10 +26,12 @@ QStringList argumentosBase(const EnderecoBase& endereco) {
 class Simulador : public TesteComBase {};
 
 TEST_P(Simulador, AnswersSaudeLogsEachCallWithoutItsQueryAndStopsCleanlyOnSigterm) {
+    QTemporaryDir estado;
     QProcess processo;
     processo.start(zerix(), argumentosBase(base().endereco())
                                 << QStringLiteral("servicos") << QStringLiteral("--porta")
-                                << QStringLiteral("0"));
+                                << QStringLiteral("0") << QStringLiteral("--estado")
+                                << estado.filePath(QStringLiteral("servicos.db")));
     ASSERT_TRUE(processo.waitForStarted(30000));
     QByteArray saida;
     while (!saida.contains('\n') && processo.waitForReadyRead(60000))
@@ -47,7 +50,12 @@ TEST_P(Simulador, AnswersSaudeLogsEachCallWithoutItsQueryAndStopsCleanlyOnSigter
     req.senhaBasic = QStringLiteral("SENHA-DO-CABECALHO");
     const RespostaHttp saude = transporte.executa(req);
     EXPECT_EQ(saude.status, 200) << saude.erroTransporte.toStdString();
-    EXPECT_EQ(saude.corpo, QByteArray(R"({"situacao":"ok"})"));
+    const QString baseServida = base().endereco().postgres()
+                                    ? base().endereco().descricao()
+                                    : QDir(base().endereco().pastaSqlite).absolutePath();
+    EXPECT_EQ(QString::fromUtf8(saude.corpo),
+              QStringLiteral(R"({"base":"%1","estado":"%2","servicos":{},"situacao":"ok"})")
+                  .arg(baseServida, estado.filePath(QStringLiteral("servicos.db"))));
     EXPECT_EQ(saude.cabecalho("Content-Type"), QByteArray("application/json"));
     req.url = url + QStringLiteral("/nao-simulado");
     EXPECT_EQ(transporte.executa(req).status, 404);
@@ -82,6 +90,21 @@ TEST_P(Simulador, WrongOptionsAreAUsageErrorAndHelpListsTheOptions) {
          QStringLiteral("--porta espera um número de 0 a 65535.")},
         {{QStringLiteral("--latencia")}, 2, QStringLiteral("--latencia espera um número de milissegundos.")},
         {{QStringLiteral("--cor")}, 2, QStringLiteral("Opção desconhecida de servicos: --cor")},
+        {{QStringLiteral("--falha"), QStringLiteral("ravex=418")},
+         2,
+         QStringLiteral("Falha desconhecida na regra \"ravex=418\": veja servicos --help.")},
+        {{QStringLiteral("--falha")}, 2, QStringLiteral("--falha espera uma regra ALVO=TIPO[:ARG][@PCT].")},
+        {{QStringLiteral("--semente"), QStringLiteral("-1")},
+         2,
+         QStringLiteral("--semente espera um número inteiro não negativo.")},
+        {{QStringLiteral("--estado")}, 2, QStringLiteral("--estado espera o caminho de um arquivo.")},
+        {{QStringLiteral("--help")},
+         0,
+         QStringLiteral("  corta:N          a resposta é cortada após N bytes")},
+        {{QStringLiteral("--help")},
+         0,
+         QStringLiteral(
+             "  GET    /ravex/api/rotas?pDataInicial=...&pDataFinal=..., /ravex/api/rotas/{id}/itens")},
         {{QStringLiteral("--help")},
          0,
          QStringLiteral("  --latencia MS    atrasa cada resposta em MS milissegundos")},
