@@ -27,7 +27,7 @@
 
 namespace {
 
-const char *const kUso =
+const char* const kUso =
     R"(Uso: zerix [--base PASTA | --pg "CONEXAO"] [--desvio-relogio SEGUNDOS] COMANDO [opções]
 
 Base:
@@ -46,9 +46,10 @@ Comandos do Zerix:
                             Monitoramento de Viagem: abre a Integração Monitoramento de Viagens do
                             romaneio (pedido na tela quando não informado) com as operações
                             Envia, Resolve e Cancela
-  servicos [--porta N] [--latencia MS]
+  servicos [--porta N] [--latencia MS] [--falha REGRA]... [--semente N] [--estado ARQUIVO]
                             simula em 127.0.0.1 os serviços externos (gateway NF-e, Visilog,
-                            monitoramento) com os dados da base; SIGTERM ou Ctrl-C encerra
+                            monitoramento) com os dados da base, guardando o que recebe entre
+                            execuções e injetando falhas a pedido; SIGTERM ou Ctrl-C encerra
 
 Ações da Integração Roteirização (sem janela; mensagens na saída como INFO:, AVISO:, ERRO:, PERGUNTA:):
   pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados|inconsistentes] [--json]
@@ -146,7 +147,11 @@ const std::map<QString, AjudaComando> &ajudas() {
            QString::fromUtf8(kAjudaPeriodo), QString::fromUtf8(kAjudaSim)}}},
         {QStringLiteral("retorno"),
          {"Uso: zerix retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]",
-          "Processa o retorno do roteirizador (o arquivo, para PathFind e Roadnet). Linhas RETORNO: com o "
+          "Processa o retorno do roteirizador (o arquivo, para PathFind e Roadnet). Layout 2 (Visilog): "
+          "sem arquivo, pede ao serviço Visilog as rotas do período (--de/--ate); a resposta \"[]\" "
+          "(nenhuma rota ativa) é o aviso \"Não foi Encontrada rotas Ativas nesse Período!\" e sai com 0. "
+          "Layout 4 (Ravex): sem arquivo nem período, pede ao Ravex as rotas planejadas desde a última "
+          "execução (um dia a partir dela) e cada linha do progresso sai como LOG:. Linhas RETORNO: com o "
           "código do retorno criado, RESUMO: com as rotas, os pedidos e os romaneios gravados "
           "e INCONSISTENCIA: pedido;placa;motivo para cada pedido recusado.",
           {QString::fromUtf8(kAjudaEmpresa),
@@ -179,7 +184,8 @@ const std::map<QString, AjudaComando> &ajudas() {
         {QStringLiteral("viagem"),
          {"Uso: zerix viagem envia|resolve|cancela [--empresa N] --romaneio N [--sim]",
           "Executa a operação de viagem do romaneio como os botões Envia, Resolve e Cancela da Integração "
-          "Monitoramento de Viagens, pelo serviço de monitoramento da empresa (LAYOUT_INTEGRACAO). Cada linha "
+          "Monitoramento de Viagens, pelo serviço de monitoramento da empresa (LAYOUT_INTEGRACAO). Cada "
+          "linha "
           "do progresso sai numa linha LOG:; cancela pergunta \"Atenção! Confirma o cancelamento?!\" "
           "(PERGUNTA:, respondida Sim só com --sim). Sai com 1 quando uma chamada falhou.",
           {QString::fromUtf8(kAjudaEmpresa),

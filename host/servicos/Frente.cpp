@@ -1,5 +1,7 @@
 #include "host/servicos/Frente.h"
 
+#include "monitoring/RegistroMonitoramento.h"
+
 #include <QDateTime>
 
 #include <arpa/inet.h>
@@ -26,8 +28,6 @@ constexpr int kPrazoRespostaMs = 120000;
 constexpr int kPrazoTravaMs = 600000;
 constexpr qsizetype kLimiteCabecalho = 64 * 1024;
 constexpr qsizetype kLimiteCorpo = 64 * 1024 * 1024;
-// Deeper JSON than any service reads is refused before anybody parses it.
-constexpr int kProfundidadeMaximaJson = 64;
 constexpr int kConexoesSimultaneas = 64;
 constexpr int kPausaEntreFatiasMs = 20;
 constexpr int kBytesAleatorios = 256;
@@ -171,29 +171,6 @@ Leitura leRequisicao(const Conexao& conexao, Requisicao& req) {
     }
     req.bruta.truncate(req.inicioCorpo + tamanho);
     return Leitura::Completa;
-}
-
-// Whether a JSON text nests objects and arrays deeper than the services read (strings skipped).
-bool aninhamentoExcessivo(const char* texto, qsizetype tamanho) {
-    int profundidade = 0;
-    bool emTexto = false;
-    for (qsizetype i = 0; i < tamanho; ++i) {
-        const char c = texto[i];
-        if (emTexto) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                emTexto = false;
-        } else if (c == '"') {
-            emTexto = true;
-        } else if (c == '{' || c == '[') {
-            if (++profundidade > kProfundidadeMaximaJson)
-                return true;
-        } else if (c == '}' || c == ']') {
-            --profundidade;
-        }
-    }
-    return false;
 }
 
 int conectaInterno(int porta) {
@@ -349,8 +326,12 @@ void FrenteSimulador::atendeRequisicao(int cliente) {
         ::close(cliente);
         return;
     }
-    if (aninhamentoExcessivo(req.bruta.constData() + req.inicioCorpo, req.bruta.size() - req.inicioCorpo)) {
-        const QString texto = QStringLiteral("JSON aninhado além de %1 níveis").arg(kProfundidadeMaximaJson);
+    // Deeper JSON than any client of this system writes is refused before anybody parses it.
+    if (!zerix::monitoramento::profundidadeAceitavel(
+            std::string_view(req.bruta.constData() + req.inicioCorpo,
+                             static_cast<size_t>(req.bruta.size() - req.inicioCorpo)))) {
+        const QString texto = QStringLiteral("JSON aninhado além de %1 níveis")
+                                  .arg(zerix::monitoramento::kProfundidadeMaximaJson);
         conexao.envia(respostaDeRecusa(400, req.caminho, texto));
         registra_(QStringLiteral("%1 %2 %3 400 (%4)").arg(agora(), req.metodo, req.caminho, texto));
         ::close(cliente);

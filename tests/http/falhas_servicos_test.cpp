@@ -85,17 +85,18 @@ TEST_P(SimuladorRobusto, DeeplyNestedJsonIsRefusedWith400AndTheSimulatorStaysUp)
         const RespostaHttp resposta =
             chama(simulador.url() + QLatin1String(caminho), MetodoHttp::Post, profundo);
         EXPECT_EQ(resposta.status, 400) << caminho << " " << resposta.erroTransporte.toStdString();
-        EXPECT_EQ(resposta.corpo,
-                  QByteArray(R"({"success":false,"errors":["JSON aninhado além de 64 níveis"],"data":null})"))
+        EXPECT_EQ(
+            resposta.corpo,
+            QByteArray(R"({"success":false,"errors":["JSON aninhado além de 256 níveis"],"data":null})"))
             << caminho;
     }
     // Depth the services do read still reaches them (no token: Ravex's own 401).
-    const QByteArray raso = QByteArray(R"({"a":)").repeated(60) + "1" + QByteArray("}").repeated(60);
+    const QByteArray raso = QByteArray(R"({"a":)").repeated(250) + "1" + QByteArray("}").repeated(250);
     EXPECT_EQ(chama(simulador.url() + QStringLiteral("/ravex/api/pedido"), MetodoHttp::Post, raso).status,
               401);
     EXPECT_EQ(chama(simulador.url() + QStringLiteral("/saude")).status, 200);
     EXPECT_TRUE(simulador.log().contains(
-        QStringLiteral(" POST /ravex/api/produto 400 (JSON aninhado além de 64 níveis)")))
+        QStringLiteral(" POST /ravex/api/produto 400 (JSON aninhado além de 256 níveis)")))
         << simulador.log().toStdString();
     EXPECT_TRUE(simulador.encerra(30000));
 }
