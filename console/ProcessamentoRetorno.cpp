@@ -129,7 +129,7 @@ ResultadoRetorno processaRetornoArquivo(const BancoDados& banco, int layout, con
 
 // Layout 2 (Visilog): the routes of the period come from the Visilog web service
 // (ConsultaRotasVisilog, with the company's web-service settings and the period as the console
-// shows it) and go through the Visilog importer; "[]" means no active route.
+// shows it) and go through the Visilog importer; an empty list means no active route.
 ResultadoRetorno processaRetornoVisilog(const BancoDados& banco, const SelecaoRetorno& selecao,
                                         const ParametrosRetorno& parametros, Interacao& interacao,
                                         Progresso& progresso, TelaRetorno& tela, TransporteHttp* transporte) {
@@ -148,7 +148,7 @@ ResultadoRetorno processaRetornoVisilog(const BancoDados& banco, const SelecaoRe
             resultado.resultado = -1;
         }
         if (resultado.desfecho != DesfechoRetorno::Falhou) {
-            if (resposta == QLatin1String("[]")) {
+            if (visilog::SemRotasVisilog(resposta)) {
                 interacao.aviso(kAvisoSemRotasVisilog);
                 resultado.desfecho = DesfechoRetorno::SemRotas;
             } else {

@@ -11,6 +11,7 @@
 #include "platform/interacao/Interacao.h"
 #include "platform/saida/Saida.h"
 #include "routing/ImportacaoRotas.h"
+#include "routing/U_ImportacaoVisilogRotas.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -174,7 +175,7 @@ inline const QString kPerguntaProcessarRetorno = QStringLiteral("Deseja Confirma
 inline const QString kAvisoSelecioneEmpresa =
     QStringLiteral("Atenção! Selecione a empresa que deseja fazer a importação.");
 inline const QString kFiltroArquivoRetorno = QStringLiteral("Arquivos de Texto (*.txt)|*.TXT");
-inline const QString kAvisoSemRotasVisilog = QStringLiteral("Não foi Encontrada rotas Ativas nesse Período!");
+inline const QString kAvisoSemRotasVisilog = zerix::rotas::kSemRotasVisilog;
 inline const QString kFalhaConsultaVisilog =
     QStringLiteral("Não foi possível consultar as rotas no serviço Visilog. Ocorreu o seguinte erro: ");
 inline const QString kMonitoramentoIndisponivel =

@@ -1,5 +1,6 @@
 #include "host/BaseHost.h"
 
+#include "host/AtualizacaoEsquema.h"
 #include "host/VfsSemSincronia.h"
 
 #include "platform/Erro.h"
@@ -312,6 +313,39 @@ void BaseHost::confereBancoVazioPostgres() {
 void BaseHost::iniciaSessaoPostgres() { Consulta::executa(banco_, kSqlIniciaSessaoPostgres); }
 
 void BaseHost::verificaVersao() {
+    int versao = versaoGravada();
+    if (versao < kVersaoEsquema && versao > 0) {
+        atualizaEsquema(versao);
+        versao = versaoGravada();
+    }
+    if (versao != kVersaoEsquema)
+        throw Erro(QStringLiteral("A base %1 tem a versão de esquema %2; este Zerix usa a versão %3.")
+                       .arg(endereco_.descricao())
+                       .arg(versao)
+                       .arg(kVersaoEsquema));
+}
+
+// A base of an older version is brought to this one in place, in one transaction. When another
+// workstation upgraded it at the same moment, the version read afterwards is the current one and
+// the failure of this attempt does not matter.
+void BaseHost::atualizaEsquema(int versao) {
+    const QString script = ScriptAtualizacaoEsquema(banco_.dialeto().tipo(), versao, kVersaoEsquema);
+    if (script.isEmpty())
+        return; // too old to upgrade: the version check refuses it
+    try {
+        executaScript(script);
+    } catch (const ErroBanco& erro) {
+        if (versaoGravada() != kVersaoEsquema)
+            throw Erro(
+                QStringLiteral("Não foi possível atualizar a base %1 da versão de esquema %2 para a %3: %4")
+                    .arg(endereco_.descricao())
+                    .arg(versao)
+                    .arg(kVersaoEsquema)
+                    .arg(erro.mensagem()));
+    }
+}
+
+int BaseHost::versaoGravada() {
     int versao = -1;
     try {
         Consulta consulta(banco_, kSqlVersao);
@@ -330,11 +364,7 @@ void BaseHost::verificaVersao() {
                            .arg(endereco_.bancoPostgres(), endereco_.servidorPostgres()));
         throw Erro(QStringLiteral("%1 não é uma base do Zerix.").arg(endereco_.descricao()));
     }
-    if (versao != kVersaoEsquema)
-        throw Erro(QStringLiteral("A base %1 tem a versão de esquema %2; este Zerix usa a versão %3.")
-                       .arg(endereco_.descricao())
-                       .arg(versao)
-                       .arg(kVersaoEsquema));
+    return versao;
 }
 
 void BaseHost::defineDesvioRelogio(qint64 segundos) {

@@ -38,10 +38,11 @@ int esperaBaseMilissegundos();
 // The host's open session on its base.
 class BaseHost {
 public:
-    static constexpr int kVersaoEsquema = 2;
+    static constexpr int kVersaoEsquema = 3;
     static const QStringList& esquemas();
 
-    // Opens an existing host base; refuses a missing folder or something that is not a host base.
+    // Opens an existing host base, upgrading an older schema in place; refuses a missing folder or
+    // something that is not a host base.
     static std::unique_ptr<BaseHost> abre(const EnderecoBase& endereco);
     // Creates the schema in an empty base (the folder is created; a base that already holds the
     // schema is refused). Nothing is left half-created on failure.
@@ -71,6 +72,8 @@ private:
     void confereBancoVazioPostgres();
     void iniciaSessaoPostgres();
     void verificaVersao();
+    void atualizaEsquema(int versao);
+    int versaoGravada();
     void executaNativo(const QByteArray& script);
 
     EnderecoBase endereco_;

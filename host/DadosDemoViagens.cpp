@@ -14,9 +14,9 @@
 
 namespace {
 
-const QString kSqlApi = QStringLiteral(
-    "INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DOMINIO, USUARIO, SENHA, URL) "
-    "VALUES (:ID, :NOME, :DOMINIO, :USUARIO, :SENHA, :URL)");
+const QString kSqlApi = QStringLiteral("INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, "
+                                       "DOMINIO, USUARIO, SENHA, URL, CODIGO_APLICACAO) "
+                                       "VALUES (:ID, :NOME, :DOMINIO, :USUARIO, :SENHA, :URL, :APLICACAO)");
 const QString kSqlRecurso = QStringLiteral(
     "INSERT INTO ZERIX_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
     "STORED_PROCEDURE, FREQUENCIA) VALUES (:ID, :API, :NOME, :CAMINHO, 0)");
@@ -96,6 +96,7 @@ struct ApiDemo {
     const char* nome;
     const char* dominio;
     const char* usuario;
+    const char* codigoAplicacao; // what the service assigned to this client, when it asks for one
     std::vector<std::pair<const char*, const char*>> recursos;
 };
 
@@ -103,6 +104,7 @@ const ApiDemo kApiTrafegus{2,
                            "TRAFEGUS",
                            nullptr,
                            "integracao.serraazul",
+                           "4127",
                            {{"Authenticate", "/trafegus/login"},
                             {"BuscarVeiculo", "/trafegus/veiculo/"},
                             {"EnviarVeiculo", "/trafegus/veiculo"},
@@ -120,6 +122,7 @@ const ApiDemo kApiPathFind{3,
                            "PATHFIND",
                            "HORIZONTE",
                            "integracao.horizonte",
+                           nullptr,
                            {{"Authenticate", "/pathfind/login"},
                             {"confirmarCarregamento", "/pathfind/carregamento"},
                             {"consultarliberacaoViagem", "/pathfind/rota/:idRoute/liberacao"},
@@ -144,7 +147,9 @@ void registraApi(const BancoDados& banco, const ApiDemo& api) {
          {QStringLiteral(":DOMINIO"), api.dominio ? QVariant(QString::fromLatin1(api.dominio)) : QVariant()},
          {QStringLiteral(":USUARIO"), QString::fromLatin1(api.usuario)},
          {QStringLiteral(":SENHA"), QString::number(QRandomGenerator::system()->generate64(), 36)},
-         {QStringLiteral(":URL"), QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador)}});
+         {QStringLiteral(":URL"), QStringLiteral("http://127.0.0.1:%1").arg(kPortaPadraoSimulador)},
+         {QStringLiteral(":APLICACAO"),
+          api.codigoAplicacao ? QVariant(QString::fromLatin1(api.codigoAplicacao)) : QVariant()}});
     qint64 id = primeiroValor(banco, kSqlProximoRecurso).toLongLong();
     for (const auto& [nome, caminho] : api.recursos)
         Consulta::executa(banco, kSqlRecurso,

@@ -332,6 +332,7 @@ RespostaMonitoramento ConversaMonitoramento::executa(MetodoHttp metodo, const QS
         requisicao.tokenBearer = accessToken;
 
     const RespostaHttp http = http_.executa(requisicao);
+    requisicaoEnviada = http.requisicaoEnviada;
     RespostaMonitoramento resposta;
     resposta.url = url;
     resposta.respondeu = http.respondeu();

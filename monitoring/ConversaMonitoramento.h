@@ -102,6 +102,8 @@ public:
     // time-out of every request.
     QString codigoAplicacaoTrafegus;
     int tempoLimiteMs = 30000;
+    // The last request left for the service: even without a reply, the service may have acted.
+    bool requisicaoEnviada = false;
 
     // The registry row last read (the failure row of actions other than Envia is written for it).
     const RecursoRegistro &ultimoRecurso() const { return ultimoRecurso_; }

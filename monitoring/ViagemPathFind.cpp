@@ -96,8 +96,11 @@ bool ViagemPathFind::ConsultarLiberacaoViagem(qint64 idApi, const QString& recur
     c_.exibirLog(QStringLiteral("Consultando Liberação de Viagem"));
     QString url;
     const RespostaMonitoramento r = chamaLiberacao(idApi, recurso, MetodoHttp::Get, f, url);
-    // A refusal that happens to carry the word is no release.
-    if (r.status < 200 || r.status > 299 || r.membro("status") != kStatusConcluido) {
+    // Only a success reply tells how the release stands; a refusal (404: PathFind does not know the
+    // route) would otherwise read as "still pending" for ever.
+    if (r.status < 200 || r.status > 299)
+        c_.falhaGrave(f, r, QStringLiteral("Apenas url: ") + url);
+    if (r.membro("status") != kStatusConcluido) {
         c_.exibirLog(QStringLiteral("Processo de Liberação Viagem pendente no Pathfind"), CorLog::Destaque);
         return true;
     }

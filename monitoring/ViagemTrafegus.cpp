@@ -1,5 +1,6 @@
 #include "monitoring/ViagemTrafegus.h"
 
+#include "platform/banco/Consulta.h"
 #include "platform/http/Http.h"
 
 namespace zerix::monitoramento {
@@ -8,6 +9,10 @@ namespace {
 
 const QString kSufixoTrafegus = QStringLiteral(", verique no console de integração");
 const QString kRotuloValidacao = QStringLiteral("Validação Romaneio Trafegus");
+constexpr int kNaoEncontrado = 404;
+
+const QString kSqlCodigoAplicacao = QStringLiteral("SELECT CODIGO_APLICACAO FROM ZERIX_MAT.INTEGRACAO_API "
+                                                   "WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API");
 
 std::string s(const QString& texto) {
     return texto.toStdString();
@@ -30,9 +35,77 @@ QString textoErro(const RespostaMonitoramento& resposta) {
     return trechoResposta(resposta.texto);
 }
 
-// An id handed out in the reply (member at any depth), when it is a whole number.
-std::optional<qint64> idResposta(const RespostaMonitoramento& resposta, const char* membro) {
-    return idDaResposta(getCamposJsonString(resposta.texto, QString::fromLatin1(membro)));
+// Members that describe a refusal: a number inside them is the error's code, never a record's id.
+bool membroDeErro(const std::string& nome) {
+    const QString texto = QString::fromStdString(nome).trimmed().toLower();
+    return texto == QLatin1String("error") || texto == QLatin1String("errors") ||
+           texto == QLatin1String("erro") || texto == QLatin1String("erros");
+}
+
+// The first scalar member `nome` (case ignored) at any depth, walking objects and the first
+// element of arrays as the replies nest their records, and never into an error member.
+const Json* procuraMembro(const Json& valor, const QString& nome) {
+    if (valor.is_array())
+        return !valor.empty() && valor.front().is_object() ? procuraMembro(valor.front(), nome) : nullptr;
+    if (!valor.is_object())
+        return nullptr;
+    for (auto membro = valor.begin(); membro != valor.end(); ++membro) {
+        if (membroDeErro(membro.key()))
+            continue;
+        if (membro->is_structured()) {
+            if (const Json* achado = procuraMembro(*membro, nome))
+                return achado;
+        } else if (QString::fromStdString(membro.key()).trimmed().compare(nome, Qt::CaseInsensitive) == 0 &&
+                   !membro->is_null()) {
+            return &*membro;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<qint64> IdTrafegusValido(const Json& valor) {
+    // Ids are whole numbers above zero that a database number and a double both hold exactly.
+    constexpr qint64 kMaiorId = (qint64(1) << 53) - 1;
+    if (valor.is_number_unsigned() || valor.is_number_integer()) {
+        const qint64 id =
+            valor.is_number_unsigned() && valor.get<quint64>() > quint64(kMaiorId) ? 0 : valor.get<qint64>();
+        return id > 0 && id <= kMaiorId ? std::optional<qint64>(id) : std::nullopt;
+    }
+    if (valor.is_string()) {
+        const QString texto = QString::fromStdString(valor.get<std::string>()).trimmed();
+        for (const QChar c : texto)
+            if (!c.isDigit() || c.unicode() > 127)
+                return std::nullopt;
+        bool ok = false;
+        const qint64 id = texto.toLongLong(&ok);
+        return ok && id > 0 && id <= kMaiorId ? std::optional<qint64>(id) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+IdResposta IdTrafegus(const RespostaMonitoramento& resposta, const char* membro) {
+    IdResposta resultado;
+    if (!resposta.json)
+        return resultado;
+    const Json* valor = procuraMembro(*resposta.json, QString::fromLatin1(membro));
+    if (!valor)
+        return resultado;
+    resultado.presente = true;
+    resultado.id = IdTrafegusValido(*valor);
+    return resultado;
+}
+
+namespace {
+
+bool statusDeSucesso(const RespostaMonitoramento& resposta) {
+    return resposta.status >= 200 && resposta.status <= 299;
+}
+
+// The id of a registration: only from a reply with a success status, never from an error.
+std::optional<qint64> idRegistrado(const RespostaMonitoramento& resposta, const char* membro) {
+    return statusDeSucesso(resposta) ? IdTrafegus(resposta, membro).id : std::nullopt;
 }
 
 QString texto(const Json& corpo) {
@@ -152,6 +225,9 @@ void ViagemTrafegus::recusa(const QString& identificador, const QString& mensage
     throw OperacaoAbortada();
 }
 
+// A look-up names the record only in a success reply; 404 is Trafegus' "not found" (whatever
+// number its body carries); any other status, or a success reply whose id cannot be one, is a
+// failed look-up: nothing is registered or stored on it.
 ViagemTrafegus::Busca ViagemTrafegus::busca(qint64 idApi, const QString& recurso, const QString& progresso,
                                             const FalhaOperacao& falha, const QString& chaveUrl,
                                             const QString& identificador, const QString& chaveLog) {
@@ -159,9 +235,41 @@ ViagemTrafegus::Busca ViagemTrafegus::busca(qint64 idApi, const QString& recurso
     const RecursoRegistro registro = c_.recursoVerificado(idApi, recurso, falha.rotulo);
     const QString url = registro.recurso + CodificaUrl(chaveUrl);
     Busca b{c_.executa(MetodoHttp::Get, url, {}, falha), std::nullopt};
+    if (b.resposta.status != kNaoEncontrado) {
+        const IdResposta id = IdTrafegus(b.resposta, "codigo");
+        if (!statusDeSucesso(b.resposta) || (id.presente && !id.id))
+            c_.falhaGrave(falha, b.resposta, QString());
+        b.codigo = id.id;
+    }
     c_.gravarLog(recurso, kConsulta, identificador, b.resposta, url, chaveLog);
-    b.codigo = idResposta(b.resposta, "codigo");
     return b;
+}
+
+// The application code Trafegus assigned to this client goes in a header of every call; without
+// it Trafegus refuses them all, so the action stops before the first one.
+void ViagemTrafegus::leCodigoAplicacao(qint64 idApi) {
+    Consulta consulta(c_.banco(), kSqlCodigoAplicacao);
+    consulta.vincula(QStringLiteral(":ID_INTEGRACAO_API"), idApi).executa();
+    c_.codigoAplicacaoTrafegus =
+        consulta.proxima() ? consulta.texto(QStringLiteral("CODIGO_APLICACAO")).trimmed() : QString();
+    if (!c_.codigoAplicacaoTrafegus.isEmpty())
+        return;
+    c_.pendente = {kStatusFalha, QStringLiteral("Parametrização"), QString(), c_.pendente.vJsonRetorno,
+                   QStringLiteral("Código de aplicação Trafegus não encontrado")};
+    c_.exibirLog(QStringLiteral("Atenção, código de aplicação Trafegus (X-App-Trafegus) não parametrizado na "
+                                "API %1, verifique no console de Integração.")
+                     .arg(idApi),
+                 CorLog::Vermelho);
+    throw OperacaoAbortada();
+}
+
+// Trafegus has no look-up of a trip by manifest: after a failure that came once the request had
+// left, the trip may be there already, and sending it again could register it twice.
+void ViagemTrafegus::avisaViagemTalvezCadastrada() {
+    c_.exibirLog(QStringLiteral("A viagem do romaneio %1 pode já estar cadastrada no Trafegus; confira no "
+                                "Trafegus antes de enviá-la de novo.")
+                     .arg(numeroRomaneio()),
+                 CorLog::Vermelho);
 }
 
 RespostaMonitoramento ViagemTrafegus::registra(qint64 idApi, const QString& recurso, const QString& progresso,
@@ -180,6 +288,7 @@ bool ViagemTrafegus::falhaRelatada(const QString& recurso, const QString& identi
 }
 
 bool ViagemTrafegus::Envia(qint64 idApi) {
+    leCodigoAplicacao(idApi);
     carrega();
     if (romaneio_.codigoVeiculo == 0 || romaneio_.placaVeiculo.isEmpty())
         recusa(QStringLiteral("Romaneio sem veículo"),
@@ -211,16 +320,18 @@ bool ViagemTrafegus::Envia(qint64 idApi) {
 
 bool ViagemTrafegus::Resolve(qint64 idApi) {
     carrega();
-    if (romaneio_.statusMonitoramento == kStatus1)
-        return AtualizarViagem(idApi, QStringLiteral("AtualizarViagem"));
-    return true;
+    if (romaneio_.statusMonitoramento != kStatus1)
+        return true;
+    leCodigoAplicacao(idApi);
+    return AtualizarViagem(idApi, QStringLiteral("AtualizarViagem"));
 }
 
 bool ViagemTrafegus::Cancela(qint64 idApi) {
     carrega();
-    if (romaneio_.statusMonitoramento == kStatus1 || romaneio_.statusMonitoramento == kStatus2)
-        return CancelarViagem(idApi, QStringLiteral("cancelarViagem"));
-    return true;
+    if (romaneio_.statusMonitoramento != kStatus1 && romaneio_.statusMonitoramento != kStatus2)
+        return true;
+    leCodigoAplicacao(idApi);
+    return CancelarViagem(idApi, QStringLiteral("cancelarViagem"));
 }
 
 bool ViagemTrafegus::BuscarVeiculoTrafegus(qint64 idApi, const QString& recurso) {
@@ -244,7 +355,7 @@ bool ViagemTrafegus::EnviarVeiculoTrafegus(qint64 idApi, const QString& recurso)
                                                   {"tipo_veiculo", s(romaneio_.tipoRodado)}}})}};
     const RespostaMonitoramento r = registra(idApi, recurso, QStringLiteral("Enviando veículo"), f, corpo);
     const QString identificador = QStringLiteral("EnviarVeiculo Placa: ") + romaneio_.placaVeiculo;
-    const auto id = idResposta(r, "codigo_veiculo");
+    const auto id = idRegistrado(r, "codigo_veiculo");
     if (!id)
         return falhaRelatada(recurso, identificador, r, corpo, numeroRomaneio());
     GravaVeiculoTrafegus(c_.banco(), romaneio_.codigoVeiculo, *id);
@@ -276,7 +387,7 @@ bool ViagemTrafegus::EnviarMotorista(qint64 idApi, const QString& recurso) {
     const RespostaMonitoramento r = registra(idApi, recurso, QStringLiteral("Enviando Motorista"), f, corpo);
     const QString identificador = QStringLiteral("EnviarMotorista Romaneio: ") + numeroRomaneio();
     const QString chave = QString::number(romaneio_.idEntidadeMotorista);
-    const auto id = idResposta(r, "codigo_motorista");
+    const auto id = idRegistrado(r, "codigo_motorista");
     if (!id)
         return falhaRelatada(recurso, identificador, r, corpo, chave);
     GravaPessoaTrafegus(c_.banco(), romaneio_.idEntidadeMotorista, *id);
@@ -311,7 +422,7 @@ bool ViagemTrafegus::EnviarAjudante(qint64 idApi, const QString& recurso) {
     const QString identificador = QStringLiteral("EnviarAjudante Romaneio: ") + numeroRomaneio();
     const QString chave = QString::number(ajudantes_.idEntidadeEntregador);
     c_.gravarLog(recurso, kInclusao, identificador, r, texto(corpo), chave);
-    const auto id = idResposta(r, "codigo_embarcador");
+    const auto id = idRegistrado(r, "codigo_embarcador");
     if (!id) {
         // The trip goes without the assistant.
         c_.exibirLog(QStringLiteral("Falha! ") + textoErro(r), CorLog::Vermelho);
@@ -352,7 +463,7 @@ bool ViagemTrafegus::EnviarTransportador(qint64 idApi, const QString& recurso) {
     const RespostaMonitoramento r =
         registra(idApi, recurso, QStringLiteral("Enviando Transportador"), f, corpo);
     const QString identificador = QStringLiteral("EnviarTransportador Romaneio: ") + numeroRomaneio();
-    if (!idResposta(r, "codigo_transportador"))
+    if (!idRegistrado(r, "codigo_transportador"))
         return falhaRelatada(recurso, identificador, r, corpo, viagem_.documentoTransportador);
     c_.exibirLog(QStringLiteral("Transportador enviado com sucesso!"), CorLog::Verde);
     c_.gravarLog(recurso, kInclusao, identificador, r, texto(corpo), viagem_.documentoTransportador);
@@ -371,10 +482,21 @@ bool ViagemTrafegus::InserirViagem(qint64 idApi, const QString& recurso) {
     const QString envio = QString::fromStdString(corpo.dump(2));
     c_.exibirLog(QStringLiteral("Enviando Viagem"));
     const RecursoRegistro registro = c_.recursoVerificado(idApi, recurso, f.rotulo);
-    const RespostaMonitoramento r = c_.executa(MetodoHttp::Post, registro.recurso, envio.toUtf8(), f);
-    const auto id = idResposta(r, "cod_viagem");
+    RespostaMonitoramento r;
+    try {
+        r = c_.executa(MetodoHttp::Post, registro.recurso, envio.toUtf8(), f);
+    } catch (const OperacaoAbortada&) {
+        if (c_.requisicaoEnviada)
+            avisaViagemTalvezCadastrada();
+        throw;
+    }
+    // The trip counts as registered only on a success reply that hands out a usable id; a refusal
+    // that carries one ("Viagem duplicada") moves nothing.
+    const auto id = idRegistrado(r, "cod_viagem");
     if (!id) {
         c_.exibirLog(textoErro(r), CorLog::Vermelho);
+        if (statusDeSucesso(r))
+            avisaViagemTalvezCadastrada();
         c_.vErro = true;
         c_.gravarLog(recurso, kInclusao, identificador, r.texto, envio, numeroRomaneio(), kStatusFalha,
                      c_.vIdApi);
@@ -393,7 +515,7 @@ void ViagemTrafegus::mudaStatus(qint64 idApi, const QString& recurso, int novoSt
                                 const FalhaOperacao& falha, RespostaMonitoramento& resposta, QString& corpo) {
     carrega();
     const RecursoRegistro registro = c_.recursoVerificado(idApi, recurso, falha.rotulo);
-    if (romaneio_.idViagemTrafegus.isEmpty()) {
+    if (!IdTrafegusValido(Json(romaneio_.idViagemTrafegus.toStdString()))) {
         c_.pendente = {kStatusFalha, falha.rotulo, QString(), c_.pendente.vJsonRetorno,
                        falha.identificadorPendente};
         c_.exibirLog(QStringLiteral("Atenção, romaneio %1 não possui id de viagem Trafegus informado")
@@ -416,9 +538,11 @@ bool ViagemTrafegus::AtualizarViagem(qint64 idApi, const QString& recurso) {
     QString corpo;
     mudaStatus(idApi, recurso, 1, f, r, corpo);
     if (r.status != 201) {
-        // Trafegus kept the trip scheduled: Resolve tries again.
+        // Trafegus kept the trip scheduled: Resolve tries again. A reply that reads as success
+        // without being the effect's 201 leaves the row pending all the same.
         c_.exibirLog(trechoResposta(r.texto), CorLog::Vermelho);
-        c_.gravarLog(recurso, kAlteracao, QStringLiteral("Efetivando viagem"), r, corpo, numeroRomaneio());
+        c_.gravarLog(recurso, kAlteracao, QStringLiteral("Efetivando viagem"), r.texto, corpo,
+                     numeroRomaneio(), statusDeSucesso(r) ? kStatusFalha : r.status, c_.vIdApi);
         return true;
     }
     GravaStatusMonitoramento(c_.banco(), romaneio_.sequencialRomaneio, kStatus2);

@@ -19,6 +19,16 @@ QString dataIsoComFuso(const QDateTime& data);
 // The fixed bodies of the effect and cancellation calls.
 QByteArray corpoNovoStatusViagem(int novoStatus);
 
+// An id member of a Trafegus reply: whether the reply names it (at any depth, outside the error
+// members) and its value when that is a usable id.
+struct IdResposta {
+    bool presente = false;
+    std::optional<qint64> id;
+};
+IdResposta IdTrafegus(const RespostaMonitoramento& resposta, const char* membro);
+// A usable id: a whole number above zero (a number, or a text of digits) no larger than 2^53 - 1.
+std::optional<qint64> IdTrafegusValido(const Json& valor);
+
 class ViagemTrafegus {
 public:
     ViagemTrafegus(ConversaMonitoramento& conversa, bool& viagemFaturada)
@@ -48,6 +58,8 @@ private:
     };
     Busca busca(qint64 idApi, const QString& recurso, const QString& progresso, const FalhaOperacao& falha,
                 const QString& chaveUrl, const QString& identificador, const QString& chaveLog);
+    void leCodigoAplicacao(qint64 idApi);
+    void avisaViagemTalvezCadastrada();
     RespostaMonitoramento registra(qint64 idApi, const QString& recurso, const QString& progresso,
                                    const FalhaOperacao& falha, const Json& corpo);
     bool falhaRelatada(const QString& recurso, const QString& identificador, const RespostaMonitoramento& r,

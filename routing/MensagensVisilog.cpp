@@ -247,7 +247,7 @@ QString placa(const Json& rota, const QString& onde) {
 QList<PedidoRotaVisilog> pedidos(const Json& rota, const Local& local) {
     QList<PedidoRotaVisilog> lidos;
     const auto lista = rota.find("ROT_LISTPED");
-    if (lista == rota.end() || lista->is_null())
+    if (lista == rota.end())
         return lidos;
     if (!lista->is_array())
         formaErrada(local.texto(),
@@ -444,6 +444,17 @@ QList<RotaVisilog> leRotasVisilog(const QString& json) {
         rotas.append(rota);
     }
     return rotas;
+}
+
+bool SemRotasVisilog(const QString& json) {
+    const QString texto = json.trimmed();
+    if (!texto.startsWith(QLatin1Char('[')) || !texto.endsWith(QLatin1Char(']')))
+        return false;
+    return texto.mid(1, texto.size() - 2).trimmed().isEmpty();
+}
+
+bool sequenciaNaRotaVisilog(const RotaVisilog& rota, const PedidoRotaVisilog& pedido) {
+    return pedido.sequenciaRota >= 1 && pedido.sequenciaRota <= rota.pedidos.size();
 }
 
 qint64 ordemCarregamentoVisilog(const RotaVisilog& rota, const PedidoRotaVisilog& pedido) {

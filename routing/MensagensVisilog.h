@@ -102,7 +102,14 @@ public:
 // Reads the routes; raises RespostaNaoEhListaVisilog or ErroRotasVisilog.
 QList<RotaVisilog> leRotasVisilog(const QString& json);
 
-// Loading position of an order: the last delivery is loaded first.
+// The answer that means "no active route": an empty JSON array, blanks and line breaks allowed
+// ("[]", "[ ]").
+bool SemRotasVisilog(const QString& json);
+
+// Whether an order's delivery sequence is a position of its route (1 to the number of orders).
+bool sequenciaNaRotaVisilog(const RotaVisilog& rota, const PedidoRotaVisilog& pedido);
+// Loading position of an order: the last delivery is loaded first. Meaningful only for a
+// sequence within the route.
 qint64 ordemCarregamentoVisilog(const RotaVisilog& rota, const PedidoRotaVisilog& pedido);
 
 } // namespace zerix::visilog

@@ -99,6 +99,14 @@ private:
     }
 
     bool vincula(const RotaVisilog& rota, const PedidoRotaVisilog& pedido, qint64 romaneio) {
+        // A delivery sequence outside the route gives no loading position to store.
+        if (!visilog::sequenciaNaRotaVisilog(rota, pedido)) {
+            rota_.registraInconsistencia(
+                romaneio, pedido.sequencialPedido,
+                kSequenciaForaDaRota.arg(pedido.sequenciaRota).arg(rota.pedidos.size()), rota.placa);
+            rota_.contaErro();
+            return false;
+        }
         if (rota_.pedidoRecusado(rota.placa, pedido.sequencialPedido, romaneio))
             return false;
         PedidoRoteirizado roteirizado;
@@ -183,6 +191,11 @@ ResultadoImportacaoRotas importaRotasVisilog(const BancoDados& banco, int codigo
         return ResultadoImportacaoRotas{0, {}, {}};
     } catch (const std::exception& erro) {
         return falhou(interacao, progresso, mensagemDe(erro));
+    }
+    // No route: nothing is recorded and nothing was imported.
+    if (rotas.isEmpty()) {
+        interacao.aviso(kSemRotasVisilog);
+        return ResultadoImportacaoRotas{0, {}, {}};
     }
 
     qint64 idRetorno = 0;

@@ -16,14 +16,18 @@ namespace zerix::rotas {
 // Route-level texts of the Visilog import.
 inline const QString kNomeArquivoVisilog = QStringLiteral("WSVisilog.txt");
 inline const QString kPlacaNaoCadastradaRota = QStringLiteral("Placa não Cadastrada para a Rota: ");
+// %1: the order's PED_ROTA_SEQ; %2: the number of orders of its route.
+inline const QString kSequenciaForaDaRota =
+    QStringLiteral("Sequência de entrega %1 fora da rota (1 a %2), pedido não importado.");
+inline const QString kSemRotasVisilog = QStringLiteral("Não foi Encontrada rotas Ativas nesse Período!");
 
 } // namespace zerix::rotas
 
 // processaRetorno of TF_ImportacaoVisilogRotas. arquivoJSon is the service's answer.
 //   > 0: key of the new route return, no order refused;
 //   0  : orders or routes were refused (what passed is committed; resultado.inconsistencias are the
-//        stored rows of this run, by order number), or the answer is not a JSON array (nothing
-//        done, the reason shown);
+//        stored rows of this run, by order number), or the answer is not a JSON array or an empty
+//        one (nothing done, the reason shown);
 //   -1 : the answer has the wrong shape (nothing done) or the run failed (rolled back).
 ResultadoImportacaoRotas importaRotasVisilog(const BancoDados& banco, int codigoEmpresa,
                                              const QString& arquivoJSon, Interacao& interacao,

@@ -68,8 +68,9 @@ void sql(const BancoDados& banco, const QString& texto,
 void preparaBase(const BancoDados& banco, const QString& url, int paradas) {
     Transacao transacao(banco);
     sql(banco,
-        "INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, USUARIO, SENHA, URL) "
-        "VALUES (1, 'TRAFEGUS', 'bench', 'bench', :URL)",
+        "INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, USUARIO, SENHA, URL, "
+        "CODIGO_APLICACAO) "
+        "VALUES (1, 'TRAFEGUS', 'bench', 'bench', :URL, '77')",
         {{":URL", url}});
     const char* recursos[][2] = {
         {"Authenticate", "/login"},         {"BuscarVeiculo", "/veiculo/"},

@@ -68,7 +68,7 @@ $$;
 CREATE TABLE zerix.zerix_versao_esquema (
     versao numeric NOT NULL
 );
-INSERT INTO zerix.zerix_versao_esquema (versao) VALUES (2);
+INSERT INTO zerix.zerix_versao_esquema (versao) VALUES (3);
 
 CREATE TABLE public.dual (
     dummy varchar
@@ -293,7 +293,8 @@ CREATE TABLE zerix_mat.integracao_api (
     usuario           varchar,
     senha             varchar,
     token             text,
-    url               varchar
+    url               varchar,
+    codigo_aplicacao  varchar -- code the service assigned to this client (Trafegus: X-App-Trafegus)
 );
 
 CREATE TABLE zerix_mat.integracao_recurso (

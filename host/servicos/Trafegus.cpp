@@ -1,4 +1,5 @@
-// Trafegus in `zerix servicos`: HTTP Basic on every call (checked against the base's registry),
+// Trafegus in `zerix servicos`: HTTP Basic and the application code on every call (checked against
+// the base's registry),
 // look-ups and registrations of vehicles, drivers, assistants and carriers (ids handed out and
 // kept in the simulator's store per plate or document), trips registered with their first vehicle and put
 // into effect or cancelled through their status.
@@ -20,8 +21,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kSqlCredencial = QStringLiteral("SELECT COUNT(*) AS TOTAL FROM ZERIX_MAT.INTEGRACAO_API WHERE "
-                                              "TRIM(USUARIO) = :USUARIO AND TRIM(SENHA) = :SENHA");
+const QString kSqlCredencial =
+    QStringLiteral("SELECT TRIM(CODIGO_APLICACAO) AS APLICACAO FROM ZERIX_MAT.INTEGRACAO_API WHERE "
+                   "TRIM(USUARIO) = :USUARIO AND TRIM(SENHA) = :SENHA");
 
 // Trip states as the status call sets them.
 constexpr int kViagemAgendada = 0;
@@ -107,8 +109,15 @@ bool Trafegus::autorizado(const httplib::Request& pedido, httplib::Response& res
             consulta.vincula(QStringLiteral(":USUARIO"), QString::fromUtf8(par.left(separador)).trimmed())
                 .vincula(QStringLiteral(":SENHA"), QString::fromUtf8(par.mid(separador + 1)).trimmed())
                 .executa();
-            if (consulta.proxima() && consulta.numero(QStringLiteral("TOTAL")) > 0)
-                return true;
+            if (consulta.proxima()) {
+                // The application code Trafegus assigned to the client goes with every call.
+                const QString aplicacao = consulta.texto(QStringLiteral("APLICACAO"));
+                if (!aplicacao.isEmpty() &&
+                    QString::fromStdString(pedido.get_header_value("X-App-Trafegus")) == aplicacao)
+                    return true;
+                responde(resposta, 403, erro("Aplicação não autorizada (X-App-Trafegus)"));
+                return false;
+            }
         }
     }
     responde(resposta, 401, erro("Usuário ou senha inválidos"));

@@ -23,7 +23,12 @@ struct RequisicaoHttp {
     QString usuarioBasic;
     QString senhaBasic;
     QString tokenBearer;
-    int tempoLimiteMs = 30000;          // whole request, connection included
+    // The reply's limit counts from the moment the connection (TLS included) is made; making the
+    // connection has a limit of its own.
+    int tempoLimiteMs = 30000;
+    int tempoLimiteConexaoMs = 30000;
+    // Redirects are followed only within the scheme, host and port of `url`: the request's body and
+    // credentials never go to another server, nor from https to http.
     bool seguirRedirecionamentos = true;
 };
 
@@ -34,6 +39,9 @@ struct RespostaHttp {
     // Portuguese text of a transport failure naming the host (never a password or token); empty
     // when the server replied, whatever the status.
     QString erroTransporte;
+    // The request left for the server (wholly or in part): even without a reply, the server may
+    // have acted on it.
+    bool requisicaoEnviada = false;
 
     bool respondeu() const { return erroTransporte.isEmpty(); }
     bool sucesso() const { return respondeu() && status >= 200 && status < 300; }

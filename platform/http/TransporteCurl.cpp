@@ -1,5 +1,6 @@
 #include "platform/http/TransporteCurl.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QUrl>
 #include <cerrno>
@@ -8,6 +9,8 @@
 namespace {
 
 const char* const kProtocolos = "http,https";
+const QString kEnderecoInvalido =
+    QStringLiteral("O endereço do serviço não é um endereço HTTP ou HTTPS válido.");
 
 void iniciaCurl() {
     static const bool iniciado = [] {
@@ -22,7 +25,27 @@ struct Recepcao {
     RespostaHttp* resposta = nullptr;
     qint64 limite = 0;
     bool excedeuLimite = false;
+    CURL* curl = nullptr;
+    qint64 limiteRespostaMs = 0;
+    bool respostaEsgotada = false;
 };
+
+// The reply's time limit, counted from the moment the connection was made: libcurl's own limits
+// count from the start (the connection's is set apart). Called about once a second at least.
+int acompanhaTempo(void* contexto, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* recepcao = static_cast<Recepcao*>(contexto);
+    curl_off_t inicioMicros = 0; // from the start until the request was about to go out
+    curl_off_t totalMicros = 0;
+    curl_easy_getinfo(recepcao->curl, CURLINFO_PRETRANSFER_TIME_T, &inicioMicros);
+    curl_easy_getinfo(recepcao->curl, CURLINFO_TOTAL_TIME_T, &totalMicros);
+    if (inicioMicros <= 0)
+        return 0; // still connecting
+    if ((totalMicros - inicioMicros) / 1000 > recepcao->limiteRespostaMs) {
+        recepcao->respostaEsgotada = true;
+        return 1; // libcurl ends the transfer
+    }
+    return 0;
+}
 
 size_t recebeCorpo(char* dados, size_t tamanho, size_t quantidade, void* contexto) {
     auto* recepcao = static_cast<Recepcao*>(contexto);
@@ -87,6 +110,8 @@ struct Falha {
     const RequisicaoHttp* requisicao = nullptr;
     const ConfiguracaoTransporte* configuracao = nullptr;
     bool excedeuLimite = false;
+    bool respostaEsgotada = false;
+    bool conectou = false;
     long resultadoVerificacao = 0;
     long errnoSistema = 0;
 };
@@ -99,10 +124,12 @@ QString textoFalha(const Falha& f) {
         return QStringLiteral("A resposta do servidor %1 passa do limite de %2 bytes.")
             .arg(s)
             .arg(f.configuracao->limiteResposta);
+    if (f.respostaEsgotada || (f.codigo == CURLE_OPERATION_TIMEDOUT && f.conectou))
+        return QStringLiteral("O servidor %1 não respondeu em %2.")
+            .arg(s, segundos(f.requisicao->tempoLimiteMs));
     switch (f.codigo) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-        return QStringLiteral("O endereço do serviço não é um endereço HTTP ou HTTPS válido.");
+        return kEnderecoInvalido;
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("O servidor %1 não foi encontrado (nome não resolvido).").arg(s);
     case CURLE_COULDNT_CONNECT:
@@ -110,8 +137,8 @@ QString textoFalha(const Falha& f) {
                    ? QStringLiteral("Não foi possível conectar ao servidor %1: conexão recusada.").arg(s)
                    : QStringLiteral("Não foi possível conectar ao servidor %1: servidor inacessível.").arg(s);
     case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("O servidor %1 não respondeu em %2.")
-            .arg(s, segundos(f.requisicao->tempoLimiteMs));
+        return QStringLiteral("Não foi possível conectar ao servidor %1 em %2.")
+            .arg(s, segundos(f.requisicao->tempoLimiteConexaoMs));
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("O certificado do servidor %1 não é confiável: %2.")
             .arg(s, motivoCertificado(f.resultadoVerificacao));
@@ -121,10 +148,6 @@ QString textoFalha(const Falha& f) {
             .arg(s);
     case CURLE_SSL_CONNECT_ERROR:
         return QStringLiteral("A negociação da conexão segura (TLS) com o servidor %1 falhou.").arg(s);
-    case CURLE_TOO_MANY_REDIRECTS:
-        return QStringLiteral("O servidor %1 redirecionou a requisição mais de %2 vezes.")
-            .arg(s)
-            .arg(f.configuracao->maximoRedirecionamentos);
     case CURLE_GOT_NOTHING:
         return QStringLiteral("O servidor %1 fechou a conexão sem responder.").arg(s);
     case CURLE_SEND_ERROR:
@@ -132,6 +155,9 @@ QString textoFalha(const Falha& f) {
     case CURLE_PARTIAL_FILE:
         return QStringLiteral("A conexão com o servidor %1 foi interrompida antes do fim da resposta.")
             .arg(s);
+    // The address was checked before the call: an unsupported protocol now is the server's reply
+    // (libcurl's reading of bytes without an HTTP status line).
+    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_WEIRD_SERVER_REPLY:
         return QStringLiteral("O servidor %1 respondeu fora do protocolo HTTP.").arg(s);
     default:
@@ -160,6 +186,37 @@ QByteArray formularioCodificado(const RequisicaoHttp& requisicao) {
         corpo += CodificaUrl(nome).toLatin1() + '=' + CodificaUrl(valor).toLatin1();
     }
     return corpo;
+}
+
+bool enderecoHttp(const QUrl& url) {
+    const QString esquema = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (esquema == QLatin1String("http") || esquema == QLatin1String("https"));
+}
+
+int portaEfetiva(const QUrl& url) {
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+bool mesmaOrigem(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portaEfetiva(a) == portaEfetiva(b);
+}
+
+// Scheme, host and port only: a path or query could carry a key.
+QString origem(const QUrl& url) {
+    return QStringLiteral("%1://%2:%3").arg(url.scheme().toLower(), url.host()).arg(portaEfetiva(url));
+}
+
+bool statusRedirecionamento(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+RespostaHttp falhaTransporte(const QString& texto, bool enviada) {
+    RespostaHttp resposta;
+    resposta.erroTransporte = texto;
+    resposta.requisicaoEnviada = enviada;
+    return resposta;
 }
 
 struct ListaCabecalhos {
@@ -191,7 +248,51 @@ TransporteCurl::~TransporteCurl() {
     curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
+// The exchange, hop by hop: redirects are followed here and not by libcurl, which would take the
+// body (307, 308) and the credentials of the request to whatever server a reply names.
 RespostaHttp TransporteCurl::executa(const RequisicaoHttp& requisicao) {
+    const QUrl inicial(requisicao.url);
+    if (!enderecoHttp(inicial))
+        return falhaTransporte(kEnderecoInvalido, false);
+    RequisicaoHttp atual = requisicao;
+    bool enviada = false;
+    for (int seguidos = 0;; ++seguidos) {
+        RespostaHttp resposta = troca(atual);
+        enviada = enviada || resposta.requisicaoEnviada;
+        resposta.requisicaoEnviada = enviada;
+        if (!resposta.respondeu() || !requisicao.seguirRedirecionamentos ||
+            !statusRedirecionamento(resposta.status))
+            return resposta;
+        const QByteArray local = resposta.cabecalho("Location").trimmed();
+        if (local.isEmpty())
+            return resposta;
+        const QUrl deOnde(atual.url);
+        const QUrl destino = deOnde.resolved(QUrl::fromEncoded(local));
+        if (!enderecoHttp(destino) || !mesmaOrigem(inicial, destino))
+            return falhaTransporte(
+                QStringLiteral("O servidor %1 redirecionou a requisição para %2, fora do endereço "
+                               "configurado (%3); a requisição não foi seguida.")
+                    .arg(deOnde.host(),
+                         enderecoHttp(destino) ? origem(destino) : QStringLiteral("um endereço inválido"),
+                         origem(inicial)),
+                enviada);
+        if (seguidos >= configuracao_.maximoRedirecionamentos)
+            return falhaTransporte(QStringLiteral("O servidor %1 redirecionou a requisição mais de %2 vezes.")
+                                       .arg(deOnde.host())
+                                       .arg(configuracao_.maximoRedirecionamentos),
+                                   enviada);
+        // 303, and 301/302 after a POST, are answered with a GET without body, as browsers do.
+        if (resposta.status == 303 || (resposta.status <= 302 && atual.metodo == MetodoHttp::Post)) {
+            atual.metodo = MetodoHttp::Get;
+            atual.corpo.clear();
+            atual.tipoConteudo.clear();
+            atual.formulario.clear();
+        }
+        atual.url = destino.toString(QUrl::FullyEncoded);
+    }
+}
+
+RespostaHttp TransporteCurl::troca(const RequisicaoHttp& requisicao) {
     RespostaHttp resposta;
     const QString servidor = QUrl(requisicao.url).host();
     const QString nomeServidor = servidor.isEmpty() ? QStringLiteral("(sem nome)") : servidor;
@@ -206,12 +307,12 @@ RespostaHttp TransporteCurl::executa(const RequisicaoHttp& requisicao) {
     const QByteArray url = requisicao.url.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocolos);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocolos);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(requisicao.tempoLimiteMs));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(requisicao.tempoLimiteMs));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, requisicao.seguirRedirecionamentos ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(configuracao_.maximoRedirecionamentos));
+    // The whole limit is a backstop; the reply's own limit is watched by acompanhaTempo.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(requisicao.tempoLimiteConexaoMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                     long(requisicao.tempoLimiteConexaoMs) + long(requisicao.tempoLimiteMs));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
 
     // Verification is never switched off; a deployment may only add its own authority.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -279,7 +380,10 @@ RespostaHttp TransporteCurl::executa(const RequisicaoHttp& requisicao) {
         curl_easy_setopt(curl, CURLOPT_XOAUTH2_BEARER, token.constData());
     }
 
-    Recepcao recepcao{&resposta, configuracao_.limiteResposta};
+    Recepcao recepcao{&resposta, configuracao_.limiteResposta, false, curl, requisicao.tempoLimiteMs};
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, acompanhaTempo);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &recepcao);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(configuracao_.limiteResposta));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, recebeCorpo);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &recepcao);
@@ -291,10 +395,21 @@ RespostaHttp TransporteCurl::executa(const RequisicaoHttp& requisicao) {
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         resposta.status = int(status);
+        resposta.requisicaoEnviada = true;
         return resposta;
     }
 
-    Falha falha{codigo, nomeServidor, &requisicao, &configuracao_, recepcao.excedeuLimite};
+    long bytesEnviados = 0;
+    curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &bytesEnviados);
+    curl_off_t inicioTransferencia = 0;
+    curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &inicioTransferencia);
+    Falha falha{codigo,
+                nomeServidor,
+                &requisicao,
+                &configuracao_,
+                recepcao.excedeuLimite,
+                recepcao.respostaEsgotada,
+                inicioTransferencia > 0};
     char* urlEfetiva = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &urlEfetiva) == CURLE_OK && urlEfetiva) {
         const QString hostEfetivo = QUrl(QString::fromUtf8(urlEfetiva)).host();
@@ -303,7 +418,5 @@ RespostaHttp TransporteCurl::executa(const RequisicaoHttp& requisicao) {
     }
     curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &falha.resultadoVerificacao);
     curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &falha.errnoSistema);
-    resposta = RespostaHttp{};
-    resposta.erroTransporte = textoFalha(falha);
-    return resposta;
+    return falhaTransporte(textoFalha(falha), bytesEnviados > 0);
 }

@@ -36,6 +36,8 @@ public:
     const ConfiguracaoTransporte& configuracao() const { return configuracao_; }
 
 private:
+    RespostaHttp troca(const RequisicaoHttp& requisicao); // one request and its reply, no redirect followed
+
     ConfiguracaoTransporte configuracao_;
     void* curl_ = nullptr; // CURL*, kept out of the header
 };

@@ -6,6 +6,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -24,13 +26,19 @@ bool geraCertificado(const QString& certificado, const QString& chave) {
            openssl.exitCode() == 0;
 }
 
-// An HTTPS server on 127.0.0.1 with the given certificate, answering GET /saude.
+// An HTTPS server on 127.0.0.1 with the given certificate, answering GET /saude; POST /entrar
+// redirects (307) to the same host and port over plain http.
 class ServidorTls {
 public:
     ServidorTls(const QString& certificado, const QString& chave)
         : servidor_(certificado.toLocal8Bit().constData(), chave.toLocal8Bit().constData()) {
         servidor_.Get("/saude", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"situacao":"ok"})", "application/json");
+        });
+        servidor_.Post("/entrar", [this](const httplib::Request&, httplib::Response& res) {
+            ++entradas_;
+            res.status = 307;
+            res.set_header("Location", "http://127.0.0.1:" + std::to_string(porta_) + "/entrar");
         });
         porta_ = servidor_.bind_to_any_port("127.0.0.1");
         linha_ = std::thread([this] { servidor_.listen_after_bind(); });
@@ -43,10 +51,13 @@ public:
     }
     bool valido() const { return servidor_.is_valid() && porta_ > 0; }
     QString url() const { return QStringLiteral("https://127.0.0.1:%1/saude").arg(porta_); }
+    QString urlEntrada() const { return QStringLiteral("https://127.0.0.1:%1/entrar").arg(porta_); }
+    int entradas() const { return entradas_; }
 
 private:
     httplib::SSLServer servidor_;
     int porta_ = 0;
+    std::atomic<int> entradas_{0};
     std::thread linha_;
 };
 
@@ -105,4 +116,34 @@ TEST(TransporteCurlTls, UnreadableCaBundleIsAClearError) {
         transporte.executa(req).erroTransporte,
         QStringLiteral("O arquivo de autoridades certificadoras da configuração (ZERIX_HTTP_CA) não pôde "
                        "ser lido; a conexão segura com o servidor 127.0.0.1 não foi feita."));
+}
+
+// A password posted over https never follows a redirect to plain http, not even on the same host
+// and port.
+TEST(TransporteCurlTls, RedirecionamentoParaHttpNaoEhSeguido) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString certificado = pasta.filePath(QStringLiteral("servidor.pem"));
+    const QString chave = pasta.filePath(QStringLiteral("chave.pem"));
+    ASSERT_TRUE(geraCertificado(certificado, chave));
+    ServidorTls servidor(certificado, chave);
+    ASSERT_TRUE(servidor.valido());
+
+    ConfiguracaoTransporte configuracao;
+    configuracao.arquivoCa = certificado;
+    TransporteCurl transporte(configuracao);
+    RequisicaoHttp req;
+    req.metodo = MetodoHttp::Post;
+    req.url = servidor.urlEntrada();
+    req.formulario = {{QStringLiteral("username"), QStringLiteral("integrador")},
+                      {QStringLiteral("password"), QStringLiteral("s3nh@-Secreta")}};
+    const RespostaHttp resp = transporte.executa(req);
+    const QString porta = QString::number(QUrl(servidor.urlEntrada()).port());
+    EXPECT_EQ(
+        resp.erroTransporte,
+        QStringLiteral("O servidor 127.0.0.1 redirecionou a requisição para http://127.0.0.1:%1, fora do "
+                       "endereço configurado (https://127.0.0.1:%1); a requisição não foi seguida.")
+            .arg(porta));
+    EXPECT_EQ(resp.status, 0);
+    EXPECT_EQ(servidor.entradas(), 1);
 }

@@ -48,9 +48,12 @@ void preparaEmpresa(const BancoDados& banco, const QString& url, const QString& 
     sql(banco, "INSERT INTO ZERIX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, LATITUDE, LONGITUDE) "
                "VALUES (99, 'ALIMENTOS SERRA AZUL LTDA', '11222333000181', '-15.6467', '-56.0712')");
     sql(banco,
-        "INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DOMINIO, USUARIO, SENHA, URL) "
-        "VALUES (:ID, :NOME, ' OP-7 ', ' integrador ', ' s3nh@ ', :URL)",
-        {{":ID", kIdApi}, {":NOME", layout == "T" ? "TRAFEGUS" : "PATHFIND"}, {":URL", url}});
+        "INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, DOMINIO, USUARIO, SENHA, URL, "
+        "CODIGO_APLICACAO) VALUES (:ID, :NOME, ' OP-7 ', ' integrador ', ' s3nh@ ', :URL, :APLICACAO)",
+        {{":ID", kIdApi},
+         {":NOME", layout == "T" ? "TRAFEGUS" : "PATHFIND"},
+         {":URL", url},
+         {":APLICACAO", layout == "T" ? QVariant(QStringLiteral(" 321 ")) : QVariant()}});
     int id = 1;
     const bool trafegus = layout == QStringLiteral("T");
     const auto registra = [&](const auto& recursos) {

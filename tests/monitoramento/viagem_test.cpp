@@ -10,6 +10,7 @@
 #include "tests/comum/BaseTeste.h"
 #include "tests/comum/ServidorStub.h"
 #include "tests/monitoramento/DadosViagem.h"
+#include "tests/monitoramento/TesteViagem.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -18,20 +19,6 @@ using namespace zerix::monitoramento;
 using namespace dados_viagem;
 
 namespace {
-
-RespostaRoteirizada json(const QByteArray& corpo, int status = 200) {
-    RespostaRoteirizada r;
-    r.status = status;
-    r.corpo = corpo;
-    return r;
-}
-
-QStringList caminhos(const QList<RequisicaoGravada>& requisicoes) {
-    QStringList lista;
-    for (const RequisicaoGravada& r : requisicoes)
-        lista.append(QString::fromUtf8(r.metodo + " " + r.caminho));
-    return lista;
-}
 
 QList<std::string> chaves(const Json& objeto) {
     QList<std::string> lista;
@@ -43,62 +30,6 @@ QList<std::string> chaves(const Json& objeto) {
 const QString kVeiculoGet = QStringLiteral("GET /trafegus/veiculo/QBX1A23");
 
 } // namespace
-
-// A manifest's trip actions on a company of one monitoring service.
-class TesteViagem : public TesteComBase {
-protected:
-    void prepara(const QString& layout) {
-        preparaEmpresa(banco(), stub.url(), layout);
-        preparaRomaneio(banco());
-        abreTela();
-    }
-    void abreTela() {
-        tela = std::make_unique<MonitoramentoViagens>(banco(), transporte, memo, interacao);
-        tela->vCodigoEmpresa() = kEmpresa;
-        tela->vSequencialRomaneio() = kRomaneio;
-        tela->conversa().codigoAplicacaoTrafegus = QStringLiteral("321");
-        tela->FormShow();
-    }
-    bool acao(const QString& nome) {
-        if (nome == kAcaoEnvia)
-            return tela->btn_EnviaClick();
-        if (nome == kAcaoResolve)
-            return tela->btnCorrigeClick();
-        interacao.respondeSim(true);
-        return tela->btnCancelaClick();
-    }
-    int status() {
-        return valor("SELECT COALESCE(STATUS_MONITORAMENTO, 0) FROM ZERIX_VEN.ROMANEIO WHERE "
-                     "SEQUENCIAL_ROMANEIO = 900")
-            .toInt();
-    }
-    QVariant idViagem() { return valor("SELECT ID_VIAGEM_TRAFEGUS FROM ZERIX_VEN.ROMANEIO"); }
-    int contaLog(const QString& identificador) {
-        return valor("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = :I",
-                     {{":I", identificador}})
-            .toInt();
-    }
-    QString colunaLog(const QString& coluna, const QString& identificador) {
-        return valor(QStringLiteral("SELECT %1 FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = :I")
-                         .arg(coluna),
-                     {{":I", identificador}})
-            .toString();
-    }
-    QList<RequisicaoGravada> semLogin() const {
-        QList<RequisicaoGravada> lista;
-        for (const RequisicaoGravada& r : stub.requisicoes())
-            if (!r.caminho.endsWith("/login"))
-                lista.append(r);
-        return lista;
-    }
-    QString memoTexto() const { return memo.textos().join('\n'); }
-
-    ServidorStub stub;
-    TransporteCurl transporte;
-    MemoGravado memo;
-    InteracaoRoteirizada interacao;
-    std::unique_ptr<MonitoramentoViagens> tela;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Trafegus
@@ -462,10 +393,17 @@ TEST_P(ViagemTrafegusTeste, FalhasGravesAbortamComAMensagemDoPasso) {
         abreTela();
         memo = MemoGravado();
         EXPECT_FALSE(acao(kAcaoEnvia));
-        ASSERT_GE(memo.linhas().size(), 2);
-        EXPECT_EQ(memo.linhas()[memo.linhas().size() - 2],
-                  (LinhaMemo{QString::fromUtf8(caso.mensagem), CorLog::Vermelho}));
-        EXPECT_EQ(memo.textos().last(), kOperacaoAbortada);
+        // Trafegus has no look-up of a trip: after a failed registration the person is told that
+        // it may be there already.
+        QList<LinhaMemo> fim{{QString::fromUtf8(caso.mensagem), CorLog::Vermelho}};
+        if (QByteArray(caso.caminho) == "/trafegus/viagem")
+            fim.append(
+                {QStringLiteral("A viagem do romaneio 900 pode já estar cadastrada no Trafegus; confira "
+                                "no Trafegus antes de enviá-la de novo."),
+                 CorLog::Vermelho});
+        fim.append({kOperacaoAbortada, CorLog::Preto});
+        ASSERT_GE(memo.linhas().size(), fim.size());
+        EXPECT_EQ(memo.linhas().mid(memo.linhas().size() - fim.size()), fim);
         EXPECT_EQ(status(), caso.statusRomaneio);
     }
 }
@@ -664,13 +602,33 @@ TEST_P(ViagemPathFindTeste, ResolvePedeDeNovoEConsultaAteDone) {
 
 TEST_P(ViagemPathFindTeste, StatusDiferenteDeDoneOuRecusaNaoLibera) {
     defineStatus(banco(), 2);
-    for (const auto& resposta :
-         {json(R"({"status":"done"})"), json(R"({"situacao":"DONE"})"), json(R"({"status":"DONE"})", 404)}) {
+    const struct {
+        RespostaRoteirizada resposta;
+        bool sucesso;
+        LinhaMemo ultimaAntesDoFim;
+    } casos[] = {
+        {json(R"({"status":"done"})"),
+         true,
+         {QStringLiteral("Processo de Liberação Viagem pendente no Pathfind"), CorLog::Destaque}},
+        {json(R"({"situacao":"DONE"})"),
+         true,
+         {QStringLiteral("Processo de Liberação Viagem pendente no Pathfind"), CorLog::Destaque}},
+        // A refusal is no "pending": the poll failed.
+        {json(R"({"status":"DONE"})", 404),
+         false,
+         {QStringLiteral(R"(Atenção! Falha na Liberação da Viagem - {"status":"DONE"})"), CorLog::Vermelho}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.resposta.corpo.toStdString());
         memo = MemoGravado();
-        stub.responde("GET", "/pathfind/rota/R-77/situacao", resposta);
-        EXPECT_TRUE(acao(kAcaoResolve));
-        EXPECT_EQ(status(), 2) << resposta.corpo.toStdString();
-        EXPECT_EQ(memo.textos().last(), QStringLiteral("Processo de Liberação Viagem pendente no Pathfind"));
+        stub.responde("GET", "/pathfind/rota/R-77/situacao", caso.resposta);
+        EXPECT_EQ(acao(kAcaoResolve), caso.sucesso);
+        EXPECT_EQ(status(), 2);
+        QList<LinhaMemo> linhas = memo.linhas();
+        if (!caso.sucesso && !linhas.isEmpty())
+            linhas.removeLast(); // the abort's own line
+        ASSERT_FALSE(linhas.isEmpty());
+        EXPECT_EQ(linhas.last(), caso.ultimaAntesDoFim);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "routing/U_ImportacaoVisilogRotas.h"
 #include "routing/U_RoterizacaoVisilogWS.h"
 #include "tests/comum/ServidorStub.h"
+#include "tests/http/ServidorBruto.h"
 #include "tests/importacao/BaseImportacao.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,82 @@ TEST_P(RetornoVisilog, NoActiveRouteIsAWarningAndNothingIsImported) {
     EXPECT_TRUE(corpo.contains("<dateI>01/05/2024</dateI><dateF>31/05/2024</dateF>")) << corpo.toStdString();
     EXPECT_TRUE(corpo.contains(
         "&quot;AUT_SENHA&quot;:&quot;segredo&quot;,&quot;AUT_USUARIO&quot;:&quot;zerix&quot;"));
+}
+
+// An empty list with blanks in it is the same "no active route", not an empty import.
+TEST_P(RetornoVisilog, EmptyListWithBlanksIsNoActiveRoute) {
+    for (const QByteArray& vazia : {QByteArray("[ ]"), QByteArray(" [\n\t] "), QByteArray("T:[ ]")}) {
+        SCOPED_TRACE(vazia.constData());
+        interacao.limpa();
+        interacao.respondeSim(true);
+        stub.responde("POST", kCaminho, respostaSoap("getRotasPer", vazia));
+        EXPECT_EQ(processa().desfecho, DesfechoRetorno::SemRotas);
+        EXPECT_EQ(interacao.mensagens(),
+                  (Mensagens{{Tipo::Pergunta, kPerguntaProcessarRetorno},
+                             {Tipo::Aviso, "Não foi Encontrada rotas Ativas nesse Período!"}}));
+    }
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 0);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO <> 500"), 0);
+}
+
+// Faulty replies of the conversation (status, body shape, connection): nothing is imported,
+// nothing recorded, no success said, and the run ends as failed.
+TEST_P(RetornoVisilog, FaultyRepliesImportNothingAndSaySo) {
+    ServidorStub outro;
+    outro.responde("POST", kCaminho, respostaSoap("getRotasPer", "[]"));
+    RespostaRoteirizada redireciona;
+    redireciona.status = 307;
+    redireciona.cabecalhos = {{"Location", outro.url().toUtf8() + kCaminho}};
+    RespostaRoteirizada texto404;
+    texto404.status = 404;
+    texto404.tipoConteudo = "text/plain";
+    texto404.corpo = "Not Found";
+    const QByteArray rota = R"({"ROT_PLACA":"ABC1234","ROT_CODROTA":1,"ROT_LISTPED":[)";
+    ServidorBruto naoHttp("SSH-2.0-OpenSSH_9.2\r\n", ServidorBruto::Fim::Fecha);
+    ServidorBruto cortada("HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n<soap:Envelope",
+                          ServidorBruto::Fim::Fecha);
+    const QString local = QStringLiteral("http://127.0.0.1:%1");
+    struct Caso {
+        const char* nome;
+        RespostaRoteirizada resposta;
+        QString url; // empty: the stub
+    };
+    const QList<Caso> casos{
+        {"404 em texto", texto404, {}},
+        {"500 com falha SOAP", falhaSoap("Erro interno"), {}},
+        {"200 com rotas e status 500",
+         respostaSoap("getRotasPer", rota + R"({"PED_DOC":1001,"PED_ROTA_SEQ":1,"PED_ROTA":5}]}])", 500),
+         {}},
+        {"ROT_LISTPED nulo",
+         respostaSoap("getRotasPer", R"([{"ROT_PLACA":"ABC1234","ROT_CODROTA":1,"ROT_LISTPED":null}])"),
+         {}},
+        {"PED_ROTA_SEQ fora do alcance",
+         respostaSoap("getRotasPer",
+                      rota + R"({"PED_DOC":1001,"PED_ROTA_SEQ":-99999999999,"PED_ROTA":5}]}])"),
+         {}},
+        {"redirecionamento para outro servidor", redireciona, {}},
+        {"resposta que não é HTTP", {}, local.arg(naoHttp.porta())},
+        {"resposta cortada", {}, local.arg(cortada.porta())},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        interacao.limpa();
+        interacao.respondeSim(true);
+        stub.responde("POST", kCaminho, caso.resposta);
+        executa("UPDATE ZERIX_VEN.PARAMETROS SET URL_WS_VISILOG = :URL WHERE CODIGO_EMPRESA = 1",
+                {{":URL", caso.url.isEmpty() ? stub.url() : caso.url}});
+        const ResultadoRetorno resultado = processa();
+        EXPECT_NE(resultado.desfecho, DesfechoRetorno::Importado);
+        EXPECT_NE(resultado.desfecho, DesfechoRetorno::SemRotas);
+        ASSERT_FALSE(interacao.mensagens().isEmpty());
+        EXPECT_EQ(interacao.mensagens().last().tipo, Tipo::Erro)
+            << interacao.textos().join('\n').toStdString();
+        EXPECT_FALSE(interacao.textos().join('\n').contains("sucesso"));
+        EXPECT_EQ(linhas("SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"),
+                  QStringList{"<nulo>"});
+        EXPECT_EQ(numero("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"), 0);
+    }
+    EXPECT_TRUE(outro.requisicoes().isEmpty());
 }
 
 TEST_P(RetornoVisilog, RoutesAreImportedAndRefusedOrdersShowTheVisilogWindow) {

@@ -210,7 +210,6 @@ TEST_P(ImportacaoVisilog, RouteWithoutLinkedOrderLeavesNoManifest) {
     } casos[] = {
         {R"("ROT_LISTPED": [{"PED_DOC": 2001, "PED_ROTA_SEQ": 1, "PED_ROTA": 1}])", 0},
         {R"("ROT_LISTPED": [])", 1},
-        {R"("ROT_LISTPED": null)", 1},
         {"", 1},
     };
     for (const auto& caso : casos) {
@@ -225,7 +224,34 @@ TEST_P(ImportacaoVisilog, RouteWithoutLinkedOrderLeavesNoManifest) {
         EXPECT_TRUE(romaneiosNovos().isEmpty());
     }
     // Every run still left its route return.
-    EXPECT_EQ(numero("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 4);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 3);
+}
+
+// A delivery sequence outside 1..n gives no loading position: the order is refused with its row,
+// the others of the route go on.
+TEST_P(ImportacaoVisilog, DeliverySequenceOutsideTheRouteIsAnInconsistency) {
+    const ResultadoImportacaoRotas resultado = importa(R"([
+        {"ROT_PLACA": "ABC1234", "ROT_CODROTA": "1", "ROT_LISTPED": [
+            {"PED_DOC": 1001, "PED_ROTA_SEQ": 1, "PED_ROTA": 1},
+            {"PED_DOC": 1002, "PED_ROTA_SEQ": 6, "PED_ROTA": 1}]},
+        {"ROT_PLACA": "DEF5678", "ROT_CODROTA": "2", "ROT_LISTPED": [
+            {"PED_DOC": 1003, "PED_ROTA_SEQ": -6, "PED_ROTA": 2}]},
+        {"ROT_PLACA": "DEF5678", "ROT_CODROTA": "3", "ROT_LISTPED": [
+            {"PED_DOC": 1004, "PED_ROTA_SEQ": -99999999999, "PED_ROTA": 3}]}])");
+    EXPECT_EQ(resultado.resultado, 0);
+    EXPECT_EQ(interacao.mensagens(), (Mensagens{{Tipo::Erro, kMensagemInconsistencias}}));
+    EXPECT_EQ(
+        inconsistenciasGravadas(),
+        (QStringList{"1002|ABC1234|Sequência de entrega 6 fora da rota (1 a 2), pedido não importado.|1",
+                     "1003|DEF5678|Sequência de entrega -6 fora da rota (1 a 1), pedido não importado.|1",
+                     "1004|DEF5678|Sequência de entrega -99999999999 fora da rota (1 a 1), pedido não "
+                     "importado.|1"}));
+    const QString romaneio =
+        valor("SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toString();
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, COALESCE(SEQUENCIAL_ROMANEIO, 0), ORDEM_CARREGAMENTO "
+                     "FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO BETWEEN 1001 AND 1004 ORDER BY 1"),
+              (QStringList{"1001|" + romaneio + "|2", "1002|0|<nulo>", "1003|0|<nulo>", "1004|0|<nulo>"}));
+    EXPECT_EQ(romaneiosNovos().size(), 1);
 }
 
 TEST_P(ImportacaoVisilog, OrderListedTwiceIsRefusedWithTheManifestJustCreated) {
@@ -302,6 +328,8 @@ TEST_P(ImportacaoVisilog, AnswerOfTheWrongShapeIsRefusedWhole) {
         {R"({"ROT_PLACA": "DEF5678", "ROT_LISTPED": []})", "rota 2): falta a chave ROT_CODROTA"},
         {R"({"ROT_PLACA": "DEF5678", "ROT_CODROTA": null})",
          "rota 2): ROT_CODROTA deveria ser um texto ou um número e é nulo"},
+        {R"({"ROT_PLACA": "DEF5678", "ROT_CODROTA": "2", "ROT_LISTPED": null})",
+         "rota 2 (ROT_CODROTA 2)): ROT_LISTPED deveria ser uma lista e é nulo"},
     };
     const auto antes = fotografia(banco());
     for (const auto& caso : casos) {

@@ -206,6 +206,33 @@ TEST(RotasVisilog, LoadingPositionIsCountMinusSequencePlusOne) {
     EXPECT_EQ(posicoes, (QList<qint64>{3, 2, 1}));
 }
 
+TEST(RotasVisilog, OnlyAnEmptyListIsNoRoute) {
+    const struct {
+        const char* resposta;
+        bool semRotas;
+    } casos[] = {
+        {"[]", true},    {"[ ]", true},   {" [\r\n\t ] ", true}, {"[[]]", false}, {"[ 1 ]", false},
+        {"[{}]", false}, {"", false},     {" ", false},          {"[", false},    {"]", false},
+        {"{}", false},   {"null", false}, {"T:[]", false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(SemRotasVisilog(QString::fromLatin1(caso.resposta)), caso.semRotas) << caso.resposta;
+}
+
+TEST(RotasVisilog, SequenceMustBeAPositionOfTheRoute) {
+    RotaVisilog rota;
+    rota.pedidos = {PedidoRotaVisilog{1, 1, 9}, PedidoRotaVisilog{2, 2, 9}, PedidoRotaVisilog{3, 3, 9}};
+    const struct {
+        qint64 sequencia;
+        bool naRota;
+    } casos[] = {{1, true},   {3, true},  {0, false},           {4, false},
+                 {-6, false}, {6, false}, {-99999999999, false}};
+    for (const auto& caso : casos) {
+        const PedidoRotaVisilog pedido{10, caso.sequencia, 9};
+        EXPECT_EQ(sequenciaNaRotaVisilog(rota, pedido), caso.naRota) << caso.sequencia;
+    }
+}
+
 TEST(RotasVisilog, NestingTooDeepIsRefusedBeforeParsing) {
     const QString fundo = QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'));
     EXPECT_THROW(leRotasVisilog(fundo), RespostaNaoEhListaVisilog);
