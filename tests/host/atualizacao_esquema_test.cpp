@@ -20,9 +20,11 @@ const QList<QPair<int, QString>> kDesfazPorVersao{
 class AtualizacaoEsquemaTeste : public TesteComBase {
 protected:
     void voltaParaVersao(int versao) {
-        for (const auto& [adicionadaEm, desfaz] : kDesfazPorVersao)
+        // DDL goes as a script: PostgreSQL does not prepare it.
+        for (const auto& [adicionadaEm, desfaz] : kDesfazPorVersao) {
             if (adicionadaEm > versao)
-                executa(desfaz);
+                base().host().executaScript(desfaz);
+        }
         executa(QStringLiteral("UPDATE ZERIX.ZERIX_VERSAO_ESQUEMA SET VERSAO = :V"),
                 {{QStringLiteral(":V"), versao}});
     }

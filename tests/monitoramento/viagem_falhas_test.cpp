@@ -16,10 +16,10 @@ struct Roteiro {
     int atrasoMs = 0;
 };
 
-const QByteArray kVeiculo = "/trafegus/veiculo/QBX1A23";
-const QByteArray kMotorista = "/trafegus/motorista/12345678909";
-const QByteArray kAjudante = "/trafegus/ajudante/98765432100";
-const QByteArray kTransportador = "/trafegus/transportador/44555666000177";
+const QByteArray kBuscaVeiculo = "/trafegus/veiculo/QBX1A23";
+const QByteArray kBuscaMotorista = "/trafegus/motorista/12345678909";
+const QByteArray kBuscaAjudante = "/trafegus/ajudante/98765432100";
+const QByteArray kBuscaTransportador = "/trafegus/transportador/44555666000177";
 const QByteArray kViagem = "/trafegus/viagem";
 const QByteArray kEfetivacao = "/trafegus/viagem/4321/status";
 
@@ -85,7 +85,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {},
      kBuscasConcluidas + QStringList{kLogViagem, kLogEfetivacao}},
     {"veículo 404 com número no corpo: cadastrado, id do cadastro 201 em texto",
-     {{"GET", kVeiculo, 404, kNaoEncontrado404},
+     {{"GET", kBuscaVeiculo, 404, kNaoEncontrado404},
       {"POST", "/trafegus/veiculo", 201, R"({"codigo_veiculo":"556"})"}},
      true,
      2,
@@ -98,7 +98,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      QStringList{QStringLiteral("EnviarVeiculo Placa: QBX1A23 INCLUSÃO"), kLogMotorista, kLogAjudante,
                  kLogTransportador, kLogViagem, kLogEfetivacao}},
     {"busca de veículo 400 com código no erro",
-     {{"GET", kVeiculo, 400, kErroPlaca}},
+     {{"GET", kBuscaVeiculo, 400, kErroPlaca}},
      false,
      0,
      0,
@@ -107,9 +107,9 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {},
      {falhaBuscaVeiculo(kErroPlaca)},
      {},
-     {QStringLiteral("GET ") + QString::fromUtf8(kVeiculo)}},
+     {QStringLiteral("GET ") + QString::fromUtf8(kBuscaVeiculo)}},
     {"busca de motorista 400 com código no erro",
-     {{"GET", kMotorista, 400, kErroCpf}},
+     {{"GET", kBuscaMotorista, 400, kErroCpf}},
      false,
      0,
      555,
@@ -119,7 +119,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {QStringLiteral("Atenção! Falha na Busca de Motorista - ") + QString::fromUtf8(kErroCpf)},
      {kLogVeiculo}},
     {"busca de veículo com código negativo",
-     {{"GET", kVeiculo, 200, R"({"codigo":-7})"}},
+     {{"GET", kBuscaVeiculo, 200, R"({"codigo":-7})"}},
      false,
      0,
      0,
@@ -129,7 +129,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {falhaBuscaVeiculo(R"({"codigo":-7})")},
      {}},
     {"busca de veículo com código fora do alcance",
-     {{"GET", kVeiculo, 200, R"({"codigo":1e300})"}},
+     {{"GET", kBuscaVeiculo, 200, R"({"codigo":1e300})"}},
      false,
      0,
      0,
@@ -139,7 +139,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {falhaBuscaVeiculo(R"({"codigo":1e300})")},
      {}},
     {"busca de veículo 301 sem destino",
-     {{"GET", kVeiculo, 301, R"({"codigo":12})"}},
+     {{"GET", kBuscaVeiculo, 301, R"({"codigo":12})"}},
      false,
      0,
      0,
@@ -149,7 +149,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {falhaBuscaVeiculo(R"({"codigo":12})")},
      {}},
     {"busca de veículo 503",
-     {{"GET", kVeiculo, 503, R"({"codigo":12})"}},
+     {{"GET", kBuscaVeiculo, 503, R"({"codigo":12})"}},
      false,
      0,
      0,
@@ -159,7 +159,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {falhaBuscaVeiculo(R"({"codigo":12})")},
      {}},
     {"busca de veículo que não é JSON",
-     {{"GET", kVeiculo, 200, "<html>codigo: 12</html>"}},
+     {{"GET", kBuscaVeiculo, 200, "<html>codigo: 12</html>"}},
      false,
      0,
      0,
@@ -169,7 +169,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {falhaBuscaVeiculo("<html>codigo: 12</html>")},
      {}},
     {"busca de veículo sem resposta a tempo",
-     {{"GET", kVeiculo, 200, R"({"codigo":12})", kAtrasoAlemDoLimite}},
+     {{"GET", kBuscaVeiculo, 200, R"({"codigo":12})", kAtrasoAlemDoLimite}},
      false,
      0,
      0,
@@ -179,7 +179,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {falhaBuscaVeiculo(kSemResposta.toUtf8())},
      {}},
     {"cadastro de veículo 422 com id",
-     {{"GET", kVeiculo, 404, kNaoEncontrado404},
+     {{"GET", kBuscaVeiculo, 404, kNaoEncontrado404},
       {"POST", "/trafegus/veiculo", 422, R"({"codigo_veiculo":31,"error":["Placa já cadastrada"]})"}},
      false,
      0,
@@ -190,7 +190,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {QStringLiteral("Falha! Placa já cadastrada")},
      {}},
     {"cadastro de veículo com o id só dentro do erro",
-     {{"GET", kVeiculo, 404, kNaoEncontrado404},
+     {{"GET", kBuscaVeiculo, 404, kNaoEncontrado404},
       {"POST", "/trafegus/veiculo", 200, R"({"error":[{"codigo_veiculo":12,"mensagem":"Tipo inválido"}]})"}},
      false,
      0,
@@ -201,7 +201,7 @@ const QList<CasoTrafegus> kCasosTrafegus{
      {QStringLiteral(R"(Falha! {"codigo_veiculo":12,"mensagem":"Tipo inválido"})")},
      {}},
     {"cadastro de veículo com id zero",
-     {{"GET", kVeiculo, 404, kNaoEncontrado404},
+     {{"GET", kBuscaVeiculo, 404, kNaoEncontrado404},
       {"POST", "/trafegus/veiculo", 200, R"({"codigo_veiculo":0})"}},
      false,
      0,
@@ -273,6 +273,8 @@ const QList<CasoTrafegus> kCasosTrafegus{
      kBuscasConcluidas + QStringList{kLogViagem}},
 };
 
+} // namespace
+
 class ViagemTrafegusFalhasTeste : public TesteViagem {
 protected:
     void SetUp() override {
@@ -281,10 +283,10 @@ protected:
         tela->conversa().tempoLimiteMs = kLimiteTesteMs;
     }
     void respondeTudoCadastrado() {
-        stub.responde("GET", kVeiculo, json(R"({"codigo":555})"));
-        stub.responde("GET", kMotorista, json(R"({"motorista":[{"codigo":"777"}]})"));
-        stub.responde("GET", kAjudante, json(R"({"codigo":888})"));
-        stub.responde("GET", kTransportador, json(R"({"codigo":9})"));
+        stub.responde("GET", kBuscaVeiculo, json(R"({"codigo":555})"));
+        stub.responde("GET", kBuscaMotorista, json(R"({"motorista":[{"codigo":"777"}]})"));
+        stub.responde("GET", kBuscaAjudante, json(R"({"codigo":888})"));
+        stub.responde("GET", kBuscaTransportador, json(R"({"codigo":9})"));
         stub.responde("POST", kViagem, json(R"({"cod_viagem":4321})"));
         stub.responde("PUT", kEfetivacao, json("{}", 201));
     }
@@ -349,11 +351,13 @@ TEST_P(ViagemTrafegusFalhasTeste, SoUmaRespostaDeSucessoComIdUtilizavelRegistraA
         EXPECT_EQ(linhas(CorLog::Verde), caso.verdes);
         EXPECT_EQ(linhas(CorLog::Vermelho), caso.vermelhas);
         EXPECT_EQ(concluidos(), caso.concluidos);
-        if (!caso.chamadas.isEmpty())
+        if (!caso.chamadas.isEmpty()) {
             EXPECT_EQ(caminhos(stub.requisicoes()), caso.chamadas);
+        }
         // A trip that was not registered is never put into effect.
-        if (caso.viagem == 0)
+        if (caso.viagem == 0) {
             EXPECT_TRUE(stub.requisicoes("PUT", kEfetivacao).isEmpty());
+        }
     }
 }
 
@@ -373,7 +377,7 @@ TEST_P(ViagemTrafegusFalhasTeste, EfetivacaoRespondidaComDuzentosFicaPendenteDeR
 }
 
 TEST_P(ViagemTrafegusFalhasTeste, IdDeViagemGuardadoQueNaoServeNaoVaiAoTrafegus) {
-    for (const char* guardado : {"-7", "0", "abc"}) {
+    for (const char* guardado : {"-7", "0", "-99999999999"}) {
         SCOPED_TRACE(guardado);
         limpaTudo();
         defineStatus(banco(), 1, QString::fromLatin1(guardado));
