@@ -26,6 +26,14 @@ bool geraCertificado(const QString& certificado, const QString& chave) {
            openssl.exitCode() == 0;
 }
 
+// A fresh self-signed certificate and its key in a temporary folder.
+struct CertificadoTeste {
+    QTemporaryDir pasta;
+    QString certificado = pasta.filePath(QStringLiteral("servidor.pem"));
+    QString chave = pasta.filePath(QStringLiteral("chave.pem"));
+    bool valido = pasta.isValid() && geraCertificado(certificado, chave);
+};
+
 // An HTTPS server on 127.0.0.1 with the given certificate, answering GET /saude; POST /entrar
 // redirects (307) to the same host and port over plain http.
 class ServidorTls {
@@ -64,11 +72,10 @@ private:
 } // namespace
 
 TEST(TransporteCurlTls, SelfSignedCertificateIsRefusedUnlessTheDeploymentTrustsIt) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString certificado = pasta.filePath(QStringLiteral("servidor.pem"));
-    const QString chave = pasta.filePath(QStringLiteral("chave.pem"));
-    ASSERT_TRUE(geraCertificado(certificado, chave));
+    const CertificadoTeste gerado;
+    ASSERT_TRUE(gerado.valido);
+    const QString& certificado = gerado.certificado;
+    const QString& chave = gerado.chave;
     ServidorTls servidor(certificado, chave);
     ASSERT_TRUE(servidor.valido());
 
@@ -100,15 +107,14 @@ TEST(TransporteCurlTls, SelfSignedCertificateIsRefusedUnlessTheDeploymentTrustsI
 }
 
 TEST(TransporteCurlTls, UnreadableCaBundleIsAClearError) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString certificado = pasta.filePath(QStringLiteral("servidor.pem"));
-    const QString chave = pasta.filePath(QStringLiteral("chave.pem"));
-    ASSERT_TRUE(geraCertificado(certificado, chave));
+    const CertificadoTeste gerado;
+    ASSERT_TRUE(gerado.valido);
+    const QString& certificado = gerado.certificado;
+    const QString& chave = gerado.chave;
     ServidorTls servidor(certificado, chave);
 
     ConfiguracaoTransporte configuracao;
-    configuracao.arquivoCa = pasta.filePath(QStringLiteral("nao-existe.pem"));
+    configuracao.arquivoCa = gerado.pasta.filePath(QStringLiteral("nao-existe.pem"));
     TransporteCurl transporte(configuracao);
     RequisicaoHttp req;
     req.url = servidor.url();
@@ -121,11 +127,10 @@ TEST(TransporteCurlTls, UnreadableCaBundleIsAClearError) {
 // A password posted over https never follows a redirect to plain http, not even on the same host
 // and port.
 TEST(TransporteCurlTls, RedirecionamentoParaHttpNaoEhSeguido) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString certificado = pasta.filePath(QStringLiteral("servidor.pem"));
-    const QString chave = pasta.filePath(QStringLiteral("chave.pem"));
-    ASSERT_TRUE(geraCertificado(certificado, chave));
+    const CertificadoTeste gerado;
+    ASSERT_TRUE(gerado.valido);
+    const QString& certificado = gerado.certificado;
+    const QString& chave = gerado.chave;
     ServidorTls servidor(certificado, chave);
     ASSERT_TRUE(servidor.valido());
 
