@@ -29,9 +29,12 @@ public:
         req.tokenBearer = token;
         req.usuarioBasic = usuario;
         req.senhaBasic = senha;
+        if (!aplicacao.isEmpty())
+            req.cabecalhos = {{"X-App-Trafegus", aplicacao}};
         return transporte_.executa(req);
     }
     QString token, usuario, senha;
+    QByteArray aplicacao; // Trafegus' application code
 
 private:
     QString url_;
@@ -50,9 +53,9 @@ class EstadoDosServicos : public TesteComBase {
 protected:
     void SetUp() override {
         TesteComBase::SetUp();
-        executa(
-            QStringLiteral("INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, USUARIO, SENHA) "
-                           "VALUES (1, 'Serviços', 'operador', 'segredo-1')"));
+        executa(QStringLiteral("INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, USUARIO, "
+                               "SENHA, CODIGO_APLICACAO) "
+                               "VALUES (1, 'Serviços', 'operador', 'segredo-1', '4127')"));
         estado_ = pasta_.filePath(QStringLiteral("servicos.db"));
     }
     std::unique_ptr<SimuladorEmProcesso> inicia() {
@@ -167,6 +170,7 @@ TEST_P(EstadoDosServicos, TrafegusAndPathFindAfterARestartKeepTheirRecordsAndRel
     Cliente trafegus(simulador->url());
     trafegus.usuario = QStringLiteral("operador");
     trafegus.senha = QStringLiteral("segredo-1");
+    trafegus.aplicacao = "4127";
     EXPECT_EQ(trafegus
                   .chama(MetodoHttp::Post, QStringLiteral("/trafegus/veiculo"),
                          R"({"veiculo":[{"placa":"ABC1234"}]})")
@@ -228,6 +232,7 @@ TEST_P(EstadoDosServicos, AStoreMadeForAnotherBaseStartsEmptyAndSaudeNamesTheBas
         Cliente trafegus(simulador->url());
         trafegus.usuario = QStringLiteral("operador");
         trafegus.senha = QStringLiteral("segredo-1");
+        trafegus.aplicacao = "4127";
         EXPECT_EQ(trafegus
                       .chama(MetodoHttp::Post, QStringLiteral("/trafegus/veiculo"),
                              R"({"veiculo":[{"placa":"ABC1234"}]})")
@@ -241,15 +246,16 @@ TEST_P(EstadoDosServicos, AStoreMadeForAnotherBaseStartsEmptyAndSaudeNamesTheBas
         EXPECT_EQ(saude.value(QStringLiteral("base")).toString(), esperada);
     }
     BaseTeste outra(GetParam());
-    Consulta::executa(
-        outra.banco(),
-        QStringLiteral("INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, USUARIO, SENHA) "
-                       "VALUES (1, 'Serviços', 'operador', 'segredo-1')"));
+    Consulta::executa(outra.banco(),
+                      QStringLiteral("INSERT INTO ZERIX_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, "
+                                     "USUARIO, SENHA, CODIGO_APLICACAO) "
+                                     "VALUES (1, 'Serviços', 'operador', 'segredo-1', '4127')"));
     SimuladorEmProcesso simulador(outra.endereco(), {QStringLiteral("--estado"), estado_});
     ASSERT_TRUE(simulador.iniciou()) << simulador.log().toStdString();
     Cliente trafegus(simulador.url());
     trafegus.usuario = QStringLiteral("operador");
     trafegus.senha = QStringLiteral("segredo-1");
+    trafegus.aplicacao = "4127";
     EXPECT_EQ(trafegus.chama(MetodoHttp::Get, QStringLiteral("/trafegus/veiculo/ABC1234")).status, 404);
 }
 
