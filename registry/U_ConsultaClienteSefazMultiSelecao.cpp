@@ -1,11 +1,17 @@
 #include "registry/U_ConsultaClienteSefazMultiSelecao.h"
 
 #include "platform/grade/GradeDados.h"
+#include "plugin/ManipuladorExcecao.h"
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace {
+
+const QStringList kCamposResultado{QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE"),
+                                   QStringLiteral("SITUACAO"), QStringLiteral("BLOQUEADO"),
+                                   QStringLiteral("COR")};
 
 QList<ColunaGrade> colunasResultado() {
     ColunaGrade cor = ColunaGrade::oculta(QStringLiteral("COR"));
@@ -64,6 +70,9 @@ void TF_ConsultaClienteSefazMultiSelecao::gerenciaConsultaClienteSefaz() {
         return;
     if (interacao_.temTela()) {
         exec();
+        // Closed before its first paint: the console still relies on the run having happened.
+        if (!executada_)
+            executaConsulta();
         return;
     }
     consulta_.limparResultado();
@@ -72,19 +81,38 @@ void TF_ConsultaClienteSefazMultiSelecao::gerenciaConsultaClienteSefaz() {
 
 void TF_ConsultaClienteSefazMultiSelecao::FormShow() {
     TF_Single_Form5::FormShow();
+    if (executada_)
+        return;
     consulta_.limparResultado();
-    mostraResultado();
-    consulta_.consultarDadosSefaz();
+    linhasMostradas_ = 0;
+    cxGridPedidos->limpa();
+    // Run once the dialog is on the screen: it shows at once, empty, and fills as results arrive.
+    QTimer::singleShot(0, this, [this] {
+        if (!executada_)
+            protegido([this] { executaConsulta(); });
+    });
 }
 
+void TF_ConsultaClienteSefazMultiSelecao::executaConsulta() {
+    executada_ = true;
+    consulta_.consultarDadosSefaz();
+    emit consultaConcluida();
+}
+
+// Only the results that arrived since the last call go to the grid: each row is shown once.
 void TF_ConsultaClienteSefazMultiSelecao::mostraResultado() {
-    QList<QVariantList> linhas;
-    for (const ResultadoSefaz &r : consulta_.memPedidos())
-        linhas.append({r.PEDIDO, r.CLIENTE, r.SITUACAO, r.BLOQUEADO, r.COR});
-    cxGridPedidos->carregaLinhas({QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE"),
-                                  QStringLiteral("SITUACAO"), QStringLiteral("BLOQUEADO"),
-                                  QStringLiteral("COR")},
-                                 linhas);
+    const QList<ResultadoSefaz>& resultados = consulta_.memPedidos();
+    if (resultados.size() < linhasMostradas_) { // emptied for a new run
+        cxGridPedidos->limpa();
+        linhasMostradas_ = 0;
+    }
+    QList<QVariantList> novas;
+    for (qsizetype i = linhasMostradas_; i < resultados.size(); ++i) {
+        const ResultadoSefaz& r = resultados.at(i);
+        novas.append({r.PEDIDO, r.CLIENTE, r.SITUACAO, r.BLOQUEADO, r.COR});
+    }
+    cxGridPedidos->adicionaLinhas(kCamposResultado, novas);
+    linhasMostradas_ = static_cast<int>(resultados.size());
 }
 
 void TF_ConsultaClienteSefazMultiSelecao::inicia(int maximo, const QString &texto) {

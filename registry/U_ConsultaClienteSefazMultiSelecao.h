@@ -8,9 +8,10 @@ class GradeDados;
 class QLabel;
 class QProgressBar;
 
-// "Consulta Cliente Sefaz": the batch check shown as a modal dialog. The run happens when the
-// dialog is shown; the dialog then stays open with one grid row per checked order until closed.
-// Without a screen (batch commands) the run happens without a window.
+// "Consulta Cliente Sefaz": the batch check shown as a modal dialog. The dialog opens at once and
+// the run starts as soon as it is on the screen, each result showing as it arrives; the dialog
+// then stays open with one grid row per checked order until closed. Without a screen (batch
+// commands) the run happens without a window.
 class TF_ConsultaClienteSefazMultiSelecao : public TF_Single_Form5, public Progresso {
     Q_OBJECT
 public:
@@ -34,12 +35,19 @@ public:
     void avanca(int posicao, const QString &texto) override;
     void termina() override;
 
+signals:
+    // The run is over (the grid holds every result).
+    void consultaConcluida();
+
 protected:
     void FormShow() override;
 
 private:
+    void executaConsulta();
     void mostraResultado();
 
     Interacao &interacao_;
     ConsultaClienteSefaz consulta_;
+    int linhasMostradas_ = 0; // results already in the grid
+    bool executada_ = false;
 };

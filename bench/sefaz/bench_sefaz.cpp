@@ -14,10 +14,12 @@
 #include "host/BaseHost.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
+#include "platform/grade/GradeDados.h"
 #include "platform/http/TransporteCurl.h"
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "plugin/U_Datamodule_Library.h"
 #include "registry/ConsultaClienteSefaz.h"
+#include "registry/U_ConsultaClienteSefazMultiSelecao.h"
 #include "tests/comum/ServidorStub.h"
 
 #include "../comum/BasesBench.h"
@@ -25,7 +27,7 @@
 #include "../comum/MedidaBench.h"
 #include "../comum/ReproducaoBench.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -39,12 +41,16 @@ struct Opcoes {
     int pedidos = 1000;
     int clientes = 300;
     int latencia = 5;
+    // The check as "&Gerar" shows it: the result dialog on a screen, over the pending orders of
+    // the demo's PathFind company (657 per factor), the gateway unreachable.
+    bool janela = false;
+    int pedidosJanela = 657;
 };
 
 [[noreturn]] void uso(const char* motivo) {
     std::fprintf(stderr,
                  "%s\nUso: bench_sefaz [--fator N] [--vezes N] [--pg [CONEXAO]] [--pedidos N] [--clientes C] "
-                 "[--latencia MS]\n",
+                 "[--latencia MS] [--janela [--pedidos-janela N]]\n",
                  motivo);
     std::exit(2);
 }
@@ -54,7 +60,9 @@ Opcoes leOpcoes(const QStringList& argumentos) {
     opcoes.comuns = bench::leOpcoesDoBench(argumentos.mid(1), uso,
                                            {{"--pedidos", &opcoes.pedidos, true},
                                             {"--clientes", &opcoes.clientes, true},
-                                            {"--latencia", &opcoes.latencia}});
+                                            {"--latencia", &opcoes.latencia},
+                                            {"--janela", &opcoes.janela},
+                                            {"--pedidos-janela", &opcoes.pedidosJanela, true}});
     return opcoes;
 }
 
@@ -117,11 +125,10 @@ struct Rodada {
     int bloqueados = 0;
 };
 
-Rodada roda(const BancoDados& banco, TransporteHttp& transporte, ServidorStub& stub, const Opcoes& opcoes,
-            QFile* roteiro) {
-    ListaMemoria lista;
-    for (int i = 1; i <= opcoes.pedidos; ++i) {
-        const int cliente = 1 + (i - 1) % opcoes.clientes;
+// PEDIDOS ticked orders of CLIENTES legal-entity customers, in turn.
+void preencheLista(ListaMemoria& lista, int pedidos, int clientes) {
+    for (int i = 1; i <= pedidos; ++i) {
+        const int cliente = 1 + (i - 1) % clientes;
         lista.linhas.append({{QStringLiteral("SELECIONADO"), 1},
                              {QStringLiteral("CONSULTA_SEFAZ"), 1},
                              {QStringLiteral("SEQUENCIAL_PEDIDO"), i},
@@ -131,6 +138,12 @@ Rodada roda(const BancoDados& banco, TransporteHttp& transporte, ServidorStub& s
                              {QStringLiteral("CODIGO_CLIENTE"), cliente},
                              {QStringLiteral("REPRESENTANTE"), QStringLiteral("REP")}});
     }
+}
+
+Rodada roda(const BancoDados& banco, TransporteHttp& transporte, ServidorStub& stub, const Opcoes& opcoes,
+            QFile* roteiro) {
+    ListaMemoria lista;
+    preencheLista(lista, opcoes.pedidos, opcoes.clientes);
     ProgressoMudo progresso;
     InteracaoRoteirizada interacao;
     ConsultaClienteSefaz consulta(banco, transporte, lista, progresso, interacao);
@@ -252,12 +265,57 @@ int mede(const Opcoes& opcoes) {
     return certo ? 0 : 1;
 }
 
+class InteracaoComTela : public InteracaoRoteirizada {
+public:
+    bool temTela() const override { return true; }
+    void processaEventos() override { QCoreApplication::processEvents(); }
+};
+
+// The result dialog on the (offscreen) screen, run to its end and closed: what "&Gerar" costs
+// before the remessa. CPU per order stays flat from 1x to 16x when the dialog grows linearly.
+int medeJanela(const Opcoes& opcoes) {
+    QTemporaryDir pasta;
+    const int pedidos = opcoes.pedidosJanela;
+    const int clientes = std::max(1, pedidos / 3);
+    QList<bench::Tempo> tempos;
+    bool certo = true;
+    for (int vez = 0; vez < opcoes.comuns.vezes; ++vez) {
+        const bench::BaseDaRodada rodada(opcoes.comuns, pasta.path(), "zerix_bench_sefaz_janela");
+        const std::unique_ptr<BaseHost> base = BaseHost::cria(rodada.endereco());
+        preparaBase(base->banco(), 1, pedidos); // nothing listens on port 1: every lookup fails at once
+        ListaMemoria lista;
+        preencheLista(lista, pedidos, clientes);
+        TransporteCurl transporte;
+        InteracaoComTela interacao;
+        TF_ConsultaClienteSefazMultiSelecao dialogo(nullptr, base->banco(), transporte, lista, interacao);
+        QObject::connect(&dialogo, &TF_ConsultaClienteSefazMultiSelecao::consultaConcluida, &dialogo,
+                         &QDialog::accept);
+        tempos.append(bench::medeNestaLinha([&] { dialogo.gerenciaConsultaClienteSefaz(); }));
+        certo = certo && dialogo.cxGridPedidos->quantidadeRegistros() == pedidos;
+    }
+    const bench::Tempo tempo = bench::minimo(tempos);
+    std::printf("bench_sefaz --janela: janela de resultado da consulta SEFAZ com %d pedidos de %d clientes, "
+                "gateway fora do ar (%s, fator %d, mínimo de %d execuções)\n",
+                pedidos, clientes, opcoes.comuns.postgres ? "PostgreSQL" : "SQLite", opcoes.comuns.fator,
+                opcoes.comuns.vezes);
+    std::printf("  linhas na grade      %s\n", certo ? "todas" : "FALTANDO");
+    bench::imprimeLinha("consulta com a janela:", tempo);
+    std::printf("  por pedido           %.1f µs de relógio, %.1f µs de CPU (compare --fator 1, 4 e 16)\n",
+                tempo.relogio * 1e6 / pedidos, tempo.cpu * 1e6 / pedidos);
+    std::fflush(stdout);
+    return certo ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const Opcoes opcoes = leOpcoes(QCoreApplication::arguments());
     try {
+        if (opcoes.janela)
+            return medeJanela(opcoes);
         return mede(opcoes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ERRO: %s\n", qPrintable(mensagemDe(e)));

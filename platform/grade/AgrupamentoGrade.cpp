@@ -31,7 +31,8 @@ AgrupamentoGrade::AgrupamentoGrade(FiltroGrade& fonte, QObject* pai) : QAbstract
     const auto reconstrucao = [this] { reconstroi(); };
     connect(&fonte_, &QAbstractItemModel::modelReset, this, reconstrucao);
     connect(&fonte_, &QAbstractItemModel::layoutChanged, this, reconstrucao);
-    connect(&fonte_, &QAbstractItemModel::rowsInserted, this, reconstrucao);
+    connect(&fonte_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int primeira, int ultima) { linhasInseridas(primeira, ultima); });
     connect(&fonte_, &QAbstractItemModel::rowsRemoved, this, reconstrucao);
     connect(&fonte_, &QAbstractItemModel::rowsMoved, this, reconstrucao);
     connect(&fonte_, &QAbstractItemModel::columnsInserted, this, reconstrucao);
@@ -101,6 +102,21 @@ void AgrupamentoGrade::montaGrupos() {
     for (const int g : ordem)
         ordenados.append(std::move(grupos_[g]));
     grupos_ = std::move(ordenados);
+}
+
+// Rows added at the end of an ungrouped list go to the end of the view as they are: a list
+// filled row by row is not rebuilt for every row. Anything else rebuilds.
+void AgrupamentoGrade::linhasInseridas(int primeira, int ultima) {
+    if (coluna_ >= 0 || primeira != entradas_.size() || primeira != posicaoDoFiltro_.size()) {
+        reconstroi();
+        return;
+    }
+    beginInsertRows({}, primeira, ultima);
+    for (int linha = primeira; linha <= ultima; ++linha) {
+        posicaoDoFiltro_.append(linha);
+        entradas_.append({-1, linha});
+    }
+    endInsertRows();
 }
 
 void AgrupamentoGrade::reconstroi() {

@@ -58,6 +58,7 @@ private:
     };
 
     void reconstroi();
+    void linhasInseridas(int primeira, int ultima);
     void montaGrupos();
     void fonteAlterada(const QModelIndex& topo, const QModelIndex& fim, const QList<int>& papeis);
     QModelIndex indiceFonte(const QModelIndex& indice) const;

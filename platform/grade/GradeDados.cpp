@@ -441,6 +441,7 @@ GradeDados::GradeDados(QWidget *pai) : QWidget(pai), d_(new Privado) {
             d_->temporizadorRodape->start();
     };
     connect(d_->agrupamento, &AgrupamentoGrade::reconstruido, this, invalidaResumos);
+    connect(d_->agrupamento, &QAbstractItemModel::rowsInserted, this, invalidaResumos);
     connect(d_->agrupamento, &QAbstractItemModel::dataChanged, this, invalidaResumos);
     connect(d_->modelo, &QAbstractItemModel::dataChanged, this, invalidaResumos);
     connect(d_->agrupamento, &QAbstractItemModel::modelAboutToBeReset, this, [this] { guardaAtual(); });
@@ -642,6 +643,10 @@ void GradeDados::carrega(Consulta &consulta) {
 
 void GradeDados::carregaLinhas(const QStringList &campos, const QList<QVariantList> &linhas) {
     d_->modelo->carregaLinhas(campos, linhas);
+}
+
+void GradeDados::adicionaLinhas(const QStringList& campos, const QList<QVariantList>& linhas) {
+    d_->modelo->adicionaLinhas(campos, linhas);
 }
 
 void GradeDados::limpa() {

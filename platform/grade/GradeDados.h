@@ -74,6 +74,8 @@ public:
     // Replaces the rows by those of a query the caller already ran.
     void carrega(Consulta &consulta);
     void carregaLinhas(const QStringList &campos, const QList<QVariantList> &linhas);
+    // Appends rows after the loaded ones without reloading them (see ModeloGrade::adicionaLinhas).
+    void adicionaLinhas(const QStringList& campos, const QList<QVariantList>& linhas);
     void limpa();
     int quantidadeRegistros() const;
     QVariant valor(int registro, const QString &campo) const;

@@ -212,6 +212,23 @@ void ModeloGrade::carregaLinhas(const QStringList &campos, QList<QVariantList> &
         emit colunasAlteradas();
 }
 
+void ModeloGrade::adicionaLinhas(const QStringList& campos, const QList<QVariantList>& linhas) {
+    if (linhas.isEmpty())
+        return;
+    QList<int> destino;
+    for (const QString& campo : campos)
+        destino.append(indiceObrigatorio(campo));
+    const int primeira = quantidadeRegistros();
+    beginInsertRows({}, primeira, primeira + static_cast<int>(linhas.size()) - 1);
+    for (const QVariantList& origem : linhas) {
+        QVariantList linha(colunas_.size());
+        for (int i = 0; i < destino.size() && i < origem.size(); ++i)
+            linha[destino.at(i)] = normaliza(derivados_.at(destino.at(i)).tipo, origem.at(i));
+        linhas_.append(std::move(linha));
+    }
+    endInsertRows();
+}
+
 void ModeloGrade::limpa() {
     beginResetModel();
     linhas_.clear();

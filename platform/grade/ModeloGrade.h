@@ -83,6 +83,9 @@ public:
     // The same, releasing each given row as soon as it is converted: a large list is never held
     // twice.
     void carregaLinhas(const QStringList &campos, QList<QVariantList> &&linhas);
+    // Appends rows after those already loaded (fields by name, each a declared column); a view
+    // on the grid takes only the new rows, so a list filled row by row costs each row once.
+    void adicionaLinhas(const QStringList& campos, const QList<QVariantList>& linhas);
     void limpa();
 
     int quantidadeRegistros() const { return static_cast<int>(linhas_.size()); }

@@ -237,6 +237,41 @@ TEST(GradeRodape, SomaDecimalExataArredondadaParaCima) {
     EXPECT_EQ(grade.textoResumo(QStringLiteral("TOTAL_PESO")), QStringLiteral("-313,373")); // -313.3725
 }
 
+// Rows appended after the loaded ones: the view and the walks take them as loaded rows, through a
+// filter and a grouping, and the footer counts them.
+TEST_F(GradePedidos, LinhasAcrescentadasEntramComoAsCarregadas) {
+    struct Caso {
+        const char* filtro;      // CIDADE filter, empty for none
+        const char* agrupamento; // grouping column, empty for none
+        QList<int> exibidas;     // records shown after the append
+        int linhasNaVisao;       // rows of the view (group headings included)
+    };
+    const Caso casos[] = {
+        {"", "", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12},
+        {"santos", "", {1, 4, 7, 10}, 4},
+        {"", "CIDADE", {0, 3, 6, 9, 2, 5, 11, 1, 4, 7, 10, 8}, 16},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string("filtro '") + caso.filtro + "', grupo '" + caso.agrupamento + "'");
+        grade.carregaLinhas(kCampos, linhasPedidos());
+        grade.defineValor(4, QStringLiteral("CIDADE"), QStringLiteral("Santos"));
+        grade.limpaFiltros();
+        grade.agrupaPor(QString::fromLatin1(caso.agrupamento));
+        if (*caso.filtro)
+            grade.defineFiltro(QStringLiteral("CIDADE"), QString::fromLatin1(caso.filtro));
+        grade.adicionaLinhas(
+            {QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("CIDADE"), QStringLiteral("TOTAL_PESO")},
+            {{1010, QStringLiteral("Santos"), 1.5}, {1011, QStringLiteral("Jundiaí"), 2}});
+        ASSERT_EQ(grade.quantidadeRegistros(), 12);
+        EXPECT_EQ(grade.valor(10, QStringLiteral("SEQUENCIAL_PEDIDO")).toLongLong(), 1010);
+        EXPECT_TRUE(grade.valor(11, kSelecionado).isNull());
+        EXPECT_EQ(grade.linhasExibidas(), caso.exibidas);
+        EXPECT_EQ(grade.visao()->model()->rowCount(), caso.linhasNaVisao);
+        EXPECT_EQ(grade.valorResumo(QStringLiteral("SEQUENCIAL_PEDIDO")).toLongLong(), caso.exibidas.size());
+    }
+    EXPECT_THROW(grade.adicionaLinhas({QStringLiteral("SEM_COLUNA")}, {{1}}), Erro);
+}
+
 TEST_F(GradePedidos, AgrupamentoOrdenaOsGruposEExpandeParaOsPercursos) {
     grade.defineValor(4, QStringLiteral("CIDADE"), QStringLiteral("Santos"));
     grade.agrupaPor(QStringLiteral("CIDADE"));
