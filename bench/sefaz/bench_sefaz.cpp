@@ -21,6 +21,7 @@
 #include "registry/ConsultaClienteSefaz.h"
 #include "registry/U_ConsultaClienteSefazMultiSelecao.h"
 #include "tests/comum/ServidorStub.h"
+#include "tests/registry/ListaSefazMemoria.h"
 
 #include "../comum/BasesBench.h"
 #include "../comum/Captura.h"
@@ -65,14 +66,6 @@ Opcoes leOpcoes(const QStringList& argumentos) {
                                             {"--pedidos-janela", &opcoes.pedidosJanela, true}});
     return opcoes;
 }
-
-class ListaMemoria : public ListaPedidosSefaz {
-public:
-    int quantidade() const override { return static_cast<int>(linhas.size()); }
-    QVariant valor(int linha, const QString& coluna) const override { return linhas.at(linha).value(coluna); }
-    void desmarca(int linha) override { linhas[linha][QStringLiteral("SELECIONADO")] = 0; }
-    QList<QVariantMap> linhas;
-};
 
 QString cnpjDoCliente(int cliente) {
     return QStringLiteral("%1000100").arg(10000000 + cliente);
@@ -126,7 +119,7 @@ struct Rodada {
 };
 
 // PEDIDOS ticked orders of CLIENTES legal-entity customers, in turn.
-void preencheLista(ListaMemoria& lista, int pedidos, int clientes) {
+void preencheLista(ListaSefazMemoria& lista, int pedidos, int clientes) {
     for (int i = 1; i <= pedidos; ++i) {
         const int cliente = 1 + (i - 1) % clientes;
         lista.linhas.append({{QStringLiteral("SELECIONADO"), 1},
@@ -142,7 +135,7 @@ void preencheLista(ListaMemoria& lista, int pedidos, int clientes) {
 
 Rodada roda(const BancoDados& banco, TransporteHttp& transporte, ServidorStub& stub, const Opcoes& opcoes,
             QFile* roteiro) {
-    ListaMemoria lista;
+    ListaSefazMemoria lista;
     preencheLista(lista, opcoes.pedidos, opcoes.clientes);
     ProgressoMudo progresso;
     InteracaoRoteirizada interacao;
@@ -283,7 +276,7 @@ int medeJanela(const Opcoes& opcoes) {
         const bench::BaseDaRodada rodada(opcoes.comuns, pasta.path(), "zerix_bench_sefaz_janela");
         const std::unique_ptr<BaseHost> base = BaseHost::cria(rodada.endereco());
         preparaBase(base->banco(), 1, pedidos); // nothing listens on port 1: every lookup fails at once
-        ListaMemoria lista;
+        ListaSefazMemoria lista;
         preencheLista(lista, pedidos, clientes);
         TransporteCurl transporte;
         InteracaoComTela interacao;

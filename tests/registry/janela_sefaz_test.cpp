@@ -7,20 +7,13 @@
 #include "platform/interacao/InteracaoRoteirizada.h"
 #include "registry/ConsultaClienteSefaz.h"
 #include "registry/U_ConsultaClienteSefazMultiSelecao.h"
+#include "tests/registry/ListaSefazMemoria.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QWindow>
 
 namespace {
-
-class ListaMemoria : public ListaPedidosSefaz {
-public:
-    int quantidade() const override { return static_cast<int>(linhas.size()); }
-    QVariant valor(int linha, const QString& coluna) const override { return linhas.at(linha).value(coluna); }
-    void desmarca(int linha) override { linhas[linha][QStringLiteral("SELECIONADO")] = 0; }
-    QList<QVariantMap> linhas;
-};
 
 QVariantMap pedido(int numero, int cliente, const QString& cgc) {
     return {{QStringLiteral("SELECIONADO"), 1},
@@ -88,7 +81,7 @@ protected:
 };
 
 TEST_P(JanelaSefaz, AbreNaHoraEMostraCadaResultadoAntesDaProximaConsulta) {
-    ListaMemoria lista;
+    ListaSefazMemoria lista;
     lista.linhas = {pedido(1001, 501, QStringLiteral("11.111.111/0001-11")),
                     pedido(1002, 502, QStringLiteral("22.222.222/0001-22")),
                     pedido(1003, 503, QStringLiteral("33.333.333/0001-33"))};
