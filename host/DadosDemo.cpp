@@ -411,7 +411,10 @@ QString telefone(Sorteio& sorteio, int ddd, bool celular) {
 QString pastaExportacao(const BancoDados& banco, int empresa) {
     QString raiz = QDir(QDir::tempPath()).filePath(QStringLiteral("zerix-exportacao"));
     if (banco.dialeto().tipo() == TipoBanco::SQLite) {
-        const QString arquivo = banco.conexao().databaseName();
+        QString arquivo = banco.conexao().databaseName();
+        // A base opened through a VFS of its own is named by a URI ("file:/.../ZERIX_BASE.db?vfs=...").
+        if (arquivo.startsWith(QLatin1String("file:")))
+            arquivo = QUrl(arquivo).path();
         if (!arquivo.isEmpty())
             raiz = QFileInfo(arquivo).absoluteDir().filePath(QStringLiteral("exportacao"));
     }

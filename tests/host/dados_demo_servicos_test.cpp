@@ -6,6 +6,8 @@
 #include "platform/banco/Consulta.h"
 #include "tests/comum/BaseTeste.h"
 
+#include <QDir>
+
 namespace {
 
 class DemoParaServicos : public TesteComBase {
@@ -62,6 +64,18 @@ TEST_P(DemoParaServicos, EveryServiceFieldTheDemoFeedsIsFilled) {
                         "AND UF = 'SP'"))
                   .toLongLong(),
               3550308);
+}
+
+// The base opened as a URI (through its own VFS) once put the export folders under "file:/...".
+TEST_P(DemoParaServicos, ExportFoldersOfASqliteBaseLieInItsOwnFolder) {
+    if (base().endereco().postgres())
+        GTEST_SKIP() << "só a base SQLite guarda as exportações na sua pasta";
+    const QString pasta =
+        valor(QStringLiteral(
+                  "SELECT CAMINHO_GRAVACAO_ARQUIVO_EXP FROM ZERIX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"))
+            .toString();
+    EXPECT_EQ(pasta,
+              QDir(base().endereco().pastaSqlite).absoluteFilePath(QStringLiteral("exportacao/empresa_1")));
 }
 
 TEST_P(DemoParaServicos, EveryVehicleKindMapsToATrafegusTypeAndCoordinatesAreInBrazil) {
