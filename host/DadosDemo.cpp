@@ -854,7 +854,12 @@ private:
         clientes.executa();
         while (clientes.proxima())
             clientes_.append({clientes.valor(0).toInt(), 0, {}});
-        Consulta locais(banco_, QStringLiteral("SELECT CODIGO_CLIENTE, SEQUENCIAL_LOCAL_ENTREGA FROM ZERIX_FIN.LOCAL_ENTREGA"));
+        // Ordered: PostgreSQL's own order moves once the rows are updated (the coordinates), and the
+        // orders drawn from this list must come out the same on both databases.
+        Consulta locais(
+            banco_,
+            QStringLiteral("SELECT CODIGO_CLIENTE, SEQUENCIAL_LOCAL_ENTREGA FROM ZERIX_FIN.LOCAL_ENTREGA "
+                           "ORDER BY SEQUENCIAL_LOCAL_ENTREGA"));
         locais.executa();
         while (locais.proxima())
             for (ClienteDemo& cliente : clientes_)
