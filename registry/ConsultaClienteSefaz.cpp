@@ -59,6 +59,61 @@ qint64 inteiro(const QVariant &valor) {
 
 } // namespace
 
+int ResumoConsultaSefaz::clientesSemConsulta() const {
+    int total = 0;
+    for (const MotivoSemConsulta& m : motivos)
+        total += m.clientes;
+    return total;
+}
+
+namespace {
+
+QString clientes(int quantidade) {
+    return quantidade == 1 ? QStringLiteral("1 cliente") : QStringLiteral("%1 clientes").arg(quantidade);
+}
+
+QString pedidos(int quantidade, const char* singular, const char* plural) {
+    return QStringLiteral("%1 %2")
+        .arg(quantidade)
+        .arg(QString::fromUtf8(quantidade == 1 ? singular : plural));
+}
+
+// A sentence of its own inside parentheses: lower-case start (unless it opens with an acronym),
+// no closing full stop.
+QString dentroDeParenteses(QString motivo) {
+    while (motivo.endsWith(QLatin1Char('.')))
+        motivo.chop(1);
+    const bool sigla = motivo.size() > 1 && motivo[1].isUpper();
+    if (!motivo.isEmpty() && motivo[0].isUpper() && !sigla)
+        motivo[0] = motivo[0].toLower();
+    return motivo;
+}
+
+} // namespace
+
+QString TextoClientesSemConsulta(const QList<MotivoSemConsulta>& motivos) {
+    int total = 0;
+    QStringList partes;
+    for (const MotivoSemConsulta& m : motivos) {
+        total += m.clientes;
+        partes.append(motivos.size() == 1
+                          ? dentroDeParenteses(m.motivo)
+                          : clientes(m.clientes) + QStringLiteral(": ") + dentroDeParenteses(m.motivo));
+    }
+    return QStringLiteral("Não foi possível consultar %1 no gateway NF-e (%2).")
+        .arg(clientes(total), partes.join(QStringLiteral("; ")));
+}
+
+QString TextoResumoSefaz(const ResumoConsultaSefaz& resumo) {
+    QString texto = pedidos(resumo.verificados, "pedido verificado", "pedidos verificados") +
+                    QStringLiteral(", ") + pedidos(resumo.bloqueados, "bloqueado", "bloqueados") +
+                    QStringLiteral(" (fora da remessa), ") +
+                    pedidos(resumo.semConsulta, "não consultado", "não consultados");
+    if (resumo.comErro > 0)
+        texto += QStringLiteral(", ") + pedidos(resumo.comErro, "com erro", "com erro");
+    return texto;
+}
+
 QString TextoClienteSefaz(qint64 codigoCliente, const QString &representante) {
     return QStringLiteral("%1").arg(codigoCliente, 8) + QLatin1Char('-') + representante;
 }
@@ -84,12 +139,19 @@ bool ConsultaClienteSefaz::existePedidoParaConsulta() {
 
 void ConsultaClienteSefaz::limparResultado() {
     memPedidos_.clear();
+    resumo_ = {};
+    clientesSemConsulta_.clear();
     progresso_.inicia(0, QString());
 }
 
 void ConsultaClienteSefaz::adicionarResultado(const QString &cliente, const QString &situacao,
                                               const QString &cor, const QString &bloqueado, double pedido) {
     memPedidos_.append({pedido, cliente, situacao, bloqueado, cor});
+    ++resumo_.verificados;
+    if (situacao == kSituacaoBloqueado)
+        ++resumo_.bloqueados;
+    else if (situacao == kSituacaoErroConsulta)
+        ++resumo_.comErro;
     if (aoAdicionarResultado)
         aoAdicionarResultado();
 }
@@ -110,6 +172,23 @@ void ConsultaClienteSefaz::consultarDadosSefaz() {
         if (pedeConsulta(linha))
             consultaPedido(linha);
     }
+    // The orders of customers the gateway could not answer about go out as "ISENTO"; the person
+    // hears once, after the check, how many customers were left unchecked and why.
+    if (!resumo_.motivos.isEmpty())
+        interacao_.aviso(TextoClientesSemConsulta(resumo_.motivos));
+}
+
+void ConsultaClienteSefaz::contaSemConsulta(qint64 cliente, const QString& motivo) {
+    ++resumo_.semConsulta;
+    if (clientesSemConsulta_.contains(cliente))
+        return;
+    clientesSemConsulta_.insert(cliente);
+    for (MotivoSemConsulta& m : resumo_.motivos)
+        if (m.motivo == motivo) {
+            ++m.clientes;
+            return;
+        }
+    resumo_.motivos.append({motivo, 1});
 }
 
 void ConsultaClienteSefaz::consultaPedido(int linha) {
@@ -149,6 +228,8 @@ void ConsultaClienteSefaz::consultaPessoaJuridica(int linha, const QString &text
         atualizarSituacaoSintegra(kSintegraHabilitado, numeroPedido);
         adicionarResultado(textoCliente, resultado == 0 ? kSituacaoHabilitado : kSituacaoIsento, kCorVerde,
                            kBloqueadoNao, pedido);
+        if (const QString motivo = sefaz_.MotivoSemConsulta(); !motivo.isEmpty())
+            contaSemConsulta(cliente, motivo);
     }
     if (bloqueado_)
         pedidos_.desmarca(linha);

@@ -13,6 +13,7 @@
 #include "registry/U_SEFAZ.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -69,6 +70,30 @@ inline const QString kSintegraBloqueado = QStringLiteral("B");
 // "%8d" of the customer code, "-", the representative's name.
 QString TextoClienteSefaz(qint64 codigoCliente, const QString &representante);
 
+// Customers the gateway could not answer about, by reason, in the order first met.
+struct MotivoSemConsulta {
+    QString motivo;
+    int clientes = 0;
+    bool operator==(const MotivoSemConsulta&) const = default;
+};
+
+// What one run did, counted in orders (the customers left unchecked by reason).
+struct ResumoConsultaSefaz {
+    int verificados = 0; // rows of the result table
+    int bloqueados = 0;  // not enabled: unticked, out of the remessa
+    int semConsulta = 0; // no usable answer ("ISENTO"): they go out unchecked
+    int comErro = 0;     // "***ERRO NA CONSULTA A SEFAZ***"
+    QList<MotivoSemConsulta> motivos;
+    int clientesSemConsulta() const;
+    bool operator==(const ResumoConsultaSefaz&) const = default;
+};
+
+// "Não foi possível consultar 300 clientes no gateway NF-e (não foi possível conectar ao
+// servidor …: conexão recusada)."; with several reasons each names its customers.
+QString TextoClientesSemConsulta(const QList<MotivoSemConsulta>& motivos);
+// "12 pedidos verificados, 2 bloqueados (fora da remessa), 3 não consultados, 0 com erro".
+QString TextoResumoSefaz(const ResumoConsultaSefaz& resumo);
+
 class ConsultaClienteSefaz {
 public:
     // progresso is the dialog's own bar and label; aoProgredir gets the lookup's texts.
@@ -90,6 +115,7 @@ public:
     void atualizarSituacaoSintegra(const QString &situacao, qint64 pedido);
 
     const QList<ResultadoSefaz> &memPedidos() const { return memPedidos_; }
+    const ResumoConsultaSefaz& resumo() const { return resumo_; }
     TF_SEFAZ &sefaz() { return sefaz_; }
     // Called after each appended row, so that a window can show it at once.
     std::function<void()> aoAdicionarResultado;
@@ -98,6 +124,7 @@ private:
     bool pedeConsulta(int linha) const;
     void consultaPedido(int linha);
     void consultaPessoaJuridica(int linha, const QString &cliente);
+    void contaSemConsulta(qint64 cliente, const QString& motivo);
 
     BancoDados banco_;
     ListaPedidosSefaz &pedidos_;
@@ -105,5 +132,7 @@ private:
     Interacao &interacao_;
     TF_SEFAZ sefaz_;
     QList<ResultadoSefaz> memPedidos_;
+    ResumoConsultaSefaz resumo_;
+    QSet<qint64> clientesSemConsulta_; // each counted once, under its first reason
     bool bloqueado_ = false;
 };

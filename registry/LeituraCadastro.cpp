@@ -112,7 +112,7 @@ QString cidade(const QString &texto, const QString &uf, const CidadePorCodigo &c
 
 // One infCad block of a several-registrations reply, straight into the record.
 void leBloco(const QString &bloco, TXMLCadastro &registro, const CidadePorCodigo &cidadePorCodigo) {
-    registro.SituacaoCadastro = GetValueTag(QStringLiteral("cSit"), bloco);
+    registro.SituacaoCadastro = GetValueTag(QStringLiteral("cSit"), bloco).trimmed();
     registro.Nome = decodificado(QStringLiteral("xNome"), bloco);
     registro.Fantasia = decodificado(QStringLiteral("xFant"), GetValueTag(QStringLiteral("infCad"), bloco));
     registro.CNPJ = GetValueTag(QStringLiteral("CNPJ"), bloco);
@@ -129,7 +129,75 @@ void leBloco(const QString &bloco, TXMLCadastro &registro, const CidadePorCodigo
     }
 }
 
+// Name of the reply's first element, after the XML declaration, processing instructions and
+// comments; empty when the text does not start with an element.
+QString primeiroElemento(const QString& xml) {
+    qsizetype i = 0;
+    while (true) {
+        while (i < xml.size() && (xml[i].isSpace() || xml[i] == QChar(0xFEFF)))
+            ++i;
+        if (i >= xml.size() || xml[i] != QLatin1Char('<'))
+            return {};
+        if (xml.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype fim = xml.indexOf(QLatin1String("-->"), i + 4);
+            if (fim < 0)
+                return {};
+            i = fim + 3;
+        } else if (xml.mid(i, 2) == QLatin1String("<?")) {
+            const qsizetype fim = xml.indexOf(QLatin1String("?>"), i + 2);
+            if (fim < 0)
+                return {};
+            i = fim + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype fim = i + 1;
+    while (fim < xml.size() && !xml[fim].isSpace() && xml[fim] != QLatin1Char('>') &&
+           xml[fim] != QLatin1Char('/'))
+        ++fim;
+    return xml.mid(i + 1, fim - i - 1);
+}
+
+// Every infCad block of the reply is closed and carries a situation.
+bool cadastrosCompletos(const QString& xml) {
+    static const QString abre = QStringLiteral("<infCad>");
+    static const QString fecha = QStringLiteral("</infCad>");
+    qsizetype inicio = xml.indexOf(abre);
+    while (inicio >= 0) {
+        const qsizetype fim = xml.indexOf(fecha, inicio);
+        if (fim < 0)
+            return false;
+        if (GetValueTag(QStringLiteral("cSit"), xml.mid(inicio, fim - inicio)).trimmed().isEmpty())
+            return false;
+        inicio = xml.indexOf(abre, fim);
+    }
+    return true;
+}
+
 } // namespace
+
+int ResultadoDaSituacao(const QString& cSit) {
+    const QString valor = cSit.trimmed();
+    if (valor == QLatin1String("1"))
+        return 0;
+    if (valor == QLatin1String("0"))
+        return 1;
+    return kRespostaIncompleta;
+}
+
+QString MotivoRespostaIlegivel(const QString& xml) {
+    if (xml.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) ||
+        xml.contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive))
+        return QStringLiteral("a resposta do gateway NF-e traz declarações DTD e não foi lida");
+    const QString raiz = primeiroElemento(xml);
+    if (!raiz.isEmpty() && !xml.trimmed().endsWith(QStringLiteral("</") + raiz + QLatin1Char('>')))
+        return QStringLiteral("a resposta do gateway NF-e chegou incompleta");
+    const QString cStat = GetValueTag(QStringLiteral("cStat"), xml);
+    if ((cStat == QLatin1String("111") || cStat == QLatin1String("112")) && !cadastrosCompletos(xml))
+        return QStringLiteral("a resposta do gateway NF-e traz um cadastro incompleto");
+    return {};
+}
 
 QString GetValueTag(const QString &sTag, const QString &sXML) {
     const QString abre = QLatin1Char('<') + sTag + QLatin1Char('>');
@@ -213,7 +281,7 @@ void PreencheCadastro(const QString &xml, TXMLCadastro &registro, const CidadePo
     registro.XML = xml;
     registro.SituacaoRetorno = GetValueTag(QStringLiteral("cStat"), xml);
     registro.MotivoRetorno = GetValueTag(QStringLiteral("xMotivo"), xml);
-    registro.SituacaoCadastro = GetValueTag(QStringLiteral("cSit"), infCad);
+    registro.SituacaoCadastro = GetValueTag(QStringLiteral("cSit"), infCad).trimmed();
     registro.Nome = decodificado(QStringLiteral("xNome"), infCad);
     registro.Fantasia = decodificado(QStringLiteral("xFant"), infCad);
     registro.CNPJ = GetValueTag(QStringLiteral("CNPJ"), infCad);
@@ -255,7 +323,8 @@ int AplicaVariasInscricoes(const QString &xml, const QString &ieCliente, TXMLCad
             leBloco(bloco, registro, cidadePorCodigo);
             if (registro.SituacaoCadastro.isEmpty())
                 return kRespostaIncompleta;
-            resultado = registro.SituacaoCadastro == QLatin1String("1") ? 0 : 1;
+            // A situation other than "1" or "0" reads as no answer for this block.
+            resultado = ResultadoDaSituacao(registro.SituacaoCadastro);
             if (resultado == 0 || (!ieCliente.isEmpty() && registro.IE == ieCliente))
                 break;
         }

@@ -60,10 +60,21 @@ void PreencheCadastro(const QString &xml, TXMLCadastro &registro, const CidadePo
 // Result of a reply that is cut short or carries a registration without its situation.
 constexpr int kRespostaIncompleta = -1;
 
+// Result of a registration's situation (cSit), blanks around it ignored: "1" enabled (0), "0" not
+// enabled (1); anything else is no answer (-1) and never blocks a customer.
+int ResultadoDaSituacao(const QString& cSit);
+
+// Why a reply cannot be read as a whole: it carries a DTD or entity declaration (whose entities
+// this reading does not expand, and whose text could pass for the reply's own tags), its first
+// element is not closed at its end (cut short), or a registration of a cStat 111 or 112 reply has
+// no closing tag or no situation. Empty when the reply can be read. Such a reply is no answer
+// and is never cached.
+QString MotivoRespostaIlegivel(const QString& xml);
+
 // Reply with several registrations of the CNPJ (cStat 112): walks its infCad blocks in order,
 // writing each examined block into the record, and stops at the first enabled one or at the one
-// carrying the customer's own registration (ieCliente, digits only). Returns 0 when the last
-// block examined is enabled (or there was none), 1 when it is not, and kRespostaIncompleta when
-// a block has no closing tag or no situation (a truncated reply never blocks a customer).
+// carrying the customer's own registration (ieCliente, digits only). Returns the last examined
+// block's ResultadoDaSituacao (0 when there was none), and kRespostaIncompleta when a block has
+// no closing tag or no situation (a truncated reply never blocks a customer).
 int AplicaVariasInscricoes(const QString &xml, const QString &ieCliente, TXMLCadastro &registro,
                            const CidadePorCodigo &cidade);

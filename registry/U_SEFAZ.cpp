@@ -70,6 +70,14 @@ bool temSituacao(const QString &xml) {
     return !GetValueTag(QStringLiteral("cStat"), xml).isEmpty();
 }
 
+// A reply worth keeping a day: it has its status and was read whole.
+bool legivel(const QString& xml) {
+    return temSituacao(xml) && !EhExcecaoGateway(xml) && MotivoRespostaIlegivel(xml).isEmpty();
+}
+
+// SEFAZ's own answer that the CNPJ is no taxpayer in the state: the customer was checked.
+const QString kSituacaoNaoContribuinte = QStringLiteral("259");
+
 void falhou(TXMLCadastro &registro, const QString &motivo) {
     registro.SituacaoCadastro.clear();
     registro.SituacaoRetorno.clear();
@@ -124,11 +132,8 @@ int TF_SEFAZ::ConsultaCNPJ(const QString &cnpj, const QString &uf) {
         XMLCadastro.SituacaoRetorno = cabecalho.SituacaoRetorno;
         XMLCadastro.MotivoRetorno = cabecalho.MotivoRetorno;
         XMLCadastro.CEP = InsereHifenCep(XMLCadastro.CEP);
-        // A reply without the registration's situation (cut short) says nothing about it.
-        if (XMLCadastro.SituacaoCadastro.isEmpty())
-            UltimoResultado = -1;
-        else
-            UltimoResultado = XMLCadastro.SituacaoCadastro == QLatin1String("1") ? 0 : 1;
+        // Only "1" and "0" say something; anything else (or nothing) never blocks the customer.
+        UltimoResultado = ResultadoDaSituacao(XMLCadastro.SituacaoCadastro);
     } else if (XMLCadastro.SituacaoRetorno == kSituacaoVariosCadastros) {
         UltimoResultado = AplicaVariasInscricoes(
             XMLCadastro.XML, inscricaoCliente(cnpj), XMLCadastro,
@@ -137,6 +142,23 @@ int TF_SEFAZ::ConsultaCNPJ(const QString &cnpj, const QString &uf) {
         UltimoResultado = -1;
     }
     return UltimoResultado;
+}
+
+QString TF_SEFAZ::MotivoSemConsulta() const {
+    if (UltimoResultado != -1)
+        return {};
+    const QString& situacao = XMLCadastro.SituacaoRetorno;
+    if (situacao == kSituacaoUmCadastro || situacao == kSituacaoVariosCadastros)
+        return QStringLiteral("situação do cadastro não reconhecida: \"%1\"")
+            .arg(XMLCadastro.SituacaoCadastro);
+    if (situacao == kSituacaoNaoContribuinte)
+        return {};
+    if (!situacao.isEmpty())
+        return QStringLiteral("cStat %1 - %2").arg(situacao, XMLCadastro.MotivoRetorno.trimmed());
+    QString motivo = XMLCadastro.MotivoRetorno.trimmed();
+    while (motivo.endsWith(QLatin1Char('.')))
+        motivo.chop(1);
+    return motivo.isEmpty() ? QStringLiteral("resposta sem cStat") : motivo;
 }
 
 void TF_SEFAZ::ConsultaCadastroEDoc(const QString &cnpj, const QString &uf, TXMLCadastro &registro) {
@@ -149,16 +171,18 @@ void TF_SEFAZ::ConsultaCadastroEDoc(const QString &cnpj, const QString &uf, TXML
         QString xml = respostaEmCache(cnpj, uf);
         if (xml.isEmpty()) {
             xml = respostaDoGateway(*parametros, cnpj, uf);
-            if (xml.size() <= kTamanhoMaximoCache && temSituacao(xml))
+            if (xml.size() <= kTamanhoMaximoCache && legivel(xml))
                 guardaEmCache(cnpj, uf, xml);
         }
-        if (!EhExcecaoGateway(xml)) {
-            PreencheCadastro(xml, registro, [this](const QString &codigo, const QString &estado) {
+        registro.XML = xml;
+        if (EhExcecaoGateway(xml)) {
+            falhou(registro, TextoExcecaoGateway(xml));
+        } else if (const QString ilegivel = MotivoRespostaIlegivel(xml); !ilegivel.isEmpty()) {
+            falhou(registro, ilegivel);
+        } else {
+            PreencheCadastro(xml, registro, [this](const QString& codigo, const QString& estado) {
                 return cidadePorCodigo(codigo, estado);
             });
-        } else {
-            registro.XML = xml;
-            falhou(registro, TextoExcecaoGateway(xml));
         }
     } catch (const std::exception &e) {
         falhou(registro, mensagemDe(e));
@@ -185,7 +209,7 @@ QString TF_SEFAZ::respostaEmCache(const QString &cnpj, const QString &uf) {
     consulta.vincula(QStringLiteral("pCNPJ"), cnpj).vincula(QStringLiteral("pUF"), uf).executa();
     while (consulta.proxima()) {
         const QString xml = consulta.texto(QStringLiteral("XML"));
-        if (temSituacao(xml))
+        if (legivel(xml))
             return xml;
     }
     return {};

@@ -59,6 +59,10 @@ public:
     int ConsultaCNPJ(const QString &cnpj, const QString &uf);
     // Empties the record; the last result goes back to -1.
     void Inicializa();
+    // After ConsultaCNPJ: why the registration could not be checked (the gateway failed, its reply
+    // could not be read, SEFAZ gave another status or a situation other than "1" or "0"); empty
+    // when SEFAZ answered about it (enabled, not enabled, or no taxpayer in the state: cStat 259).
+    QString MotivoSemConsulta() const;
 
     TXMLCadastro XMLCadastro;
     QString Documento;

@@ -1,5 +1,5 @@
 // Replies of the NF-e gateway's registration query: any bytes end in fields (possibly empty) and a
-// result of 0 or 1 from the several-registrations walk; never a crash, never a hang.
+// result of 0, 1 or -1 from the several-registrations walk; never a crash, never a hang.
 #include "registry/LeituraCadastro.h"
 
 #include <cstdint>
@@ -43,9 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
     TXMLCadastro varios;
     const int resultado = AplicaVariasInscricoes(xml, QStringLiteral("123"), varios, cidade);
     exige(resultado == 0 || resultado == 1 || resultado == kRespostaIncompleta);
-    // Blocked only on a registration that says, in full, that it is not enabled.
+    // Blocked only on a registration whose situation is "0", blanks around it aside.
     if (resultado == 1)
-        exige(!varios.SituacaoCadastro.isEmpty() && varios.SituacaoCadastro != QLatin1String("1"));
+        exige(varios.SituacaoCadastro == QLatin1String("0"));
+    exige(ResultadoDaSituacao(um.SituacaoCadastro) != 1 || um.SituacaoCadastro == QLatin1String("0"));
+
+    // A reply with a declaration is never read: its entities could stand for any situation.
+    const QString ilegivel = MotivoRespostaIlegivel(xml);
+    if (xml.contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive))
+        exige(!ilegivel.isEmpty());
 
     const QString motivo = TextoExcecaoGateway(xml);
     exige(!motivo.contains(QLatin1Char('|')) && !motivo.contains(QLatin1Char(';')));

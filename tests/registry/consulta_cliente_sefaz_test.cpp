@@ -285,6 +285,84 @@ TEST_P(ConsultaClienteSefazTeste, GatewayForaDoArNaoBloqueiaNinguem) {
     EXPECT_TRUE(historicos().isEmpty());
 }
 
+TEST_P(ConsultaClienteSefazTeste, GatewayForaDoArDizUmaVezQuantosClientesFicaramSemConsultaEPorque) {
+    criaPedidos({1001, 1002, 1003, 1004});
+    executa(QStringLiteral("UPDATE ZERIX_NFE.PARAMETROS SET EDOC_HOST = 'http://127.0.0.1', EDOC_PORTA = 1"));
+    lista_.linhas = {pedido(1001, 502, kCnpjBloqueado, "J", 1, 1),
+                     pedido(1002, 501, kCnpjHabilitado, "J", 1, 1),
+                     pedido(1003, 502, kCnpjBloqueado, "J", 1, 1), // the same customer: counted once
+                     pedido(1004, 123, QStringLiteral("123.456.789-00"), "F", 1, 1)};
+    consulta().limparResultado();
+    consulta().consultarDadosSefaz();
+
+    const QString motivo =
+        QStringLiteral("Não foi possível conectar ao servidor 127.0.0.1: conexão recusada");
+    EXPECT_EQ(interacao_.mensagens(),
+              (QList<InteracaoRoteirizada::Mensagem>{
+                  {InteracaoRoteirizada::Tipo::Aviso,
+                   QStringLiteral("Não foi possível consultar 2 clientes no gateway NF-e (não foi possível "
+                                  "conectar ao servidor 127.0.0.1: conexão recusada).")}}));
+    EXPECT_EQ(consulta().resumo(), (ResumoConsultaSefaz{4, 0, 3, 0, {{motivo, 2}}}));
+    EXPECT_EQ(consulta().resumo().clientesSemConsulta(), 2);
+    EXPECT_EQ(TextoResumoSefaz(consulta().resumo()),
+              QStringLiteral("4 pedidos verificados, 0 bloqueados (fora da remessa), 3 não consultados"));
+    // Every order still goes out, as with an exempt customer.
+    EXPECT_EQ(lista_.marcados(), (QList<int>{1001, 1002, 1003, 1004}));
+    for (const int numero : {1001, 1002, 1003})
+        EXPECT_EQ(sintegra(numero), QStringLiteral("H")) << numero;
+
+    // A second run starts its count afresh.
+    interacao_.limpa();
+    consulta().limparResultado();
+    lista_.linhas = {pedido(1002, 501, kCnpjHabilitado, "J", 1, 1)};
+    consulta().consultarDadosSefaz();
+    EXPECT_EQ(
+        interacao_.textos(),
+        QStringList{QStringLiteral("Não foi possível consultar 1 cliente no gateway NF-e (não foi possível "
+                                   "conectar ao servidor 127.0.0.1: conexão recusada).")});
+}
+
+TEST(TextosConsultaSefaz, ClientesSemConsultaPorMotivoEResumoNoSingularENoPlural) {
+    struct Caso {
+        QList<MotivoSemConsulta> motivos;
+        const char* esperado;
+    };
+    const QList<Caso> casos{
+        {{{QStringLiteral("O gateway NF-e respondeu com o status HTTP 500."), 1}},
+         "Não foi possível consultar 1 cliente no gateway NF-e (o gateway NF-e respondeu com o status HTTP "
+         "500)."},
+        {{{QStringLiteral("cStat 108 - Serviço Paralisado"), 3},
+          {QStringLiteral("Parametros NFE não configurado para a empresa"), 1}},
+         "Não foi possível consultar 4 clientes no gateway NF-e (3 clientes: cStat 108 - Serviço Paralisado; "
+         "1 cliente: parametros NFE não configurado para a empresa)."},
+        // An acronym keeps its capitals.
+        {{{QStringLiteral("NF-e indisponível."), 2}},
+         "Não foi possível consultar 2 clientes no gateway NF-e (NF-e indisponível)."}};
+    for (const Caso& caso : casos)
+        EXPECT_EQ(TextoClientesSemConsulta(caso.motivos), QString::fromUtf8(caso.esperado));
+    EXPECT_EQ(
+        TextoResumoSefaz({1, 1, 1, 1, {}}),
+        QStringLiteral("1 pedido verificado, 1 bloqueado (fora da remessa), 1 não consultado, 1 com erro"));
+    EXPECT_EQ(TextoResumoSefaz({}),
+              QStringLiteral("0 pedidos verificados, 0 bloqueados (fora da remessa), 0 não consultados"));
+}
+
+TEST_P(ConsultaClienteSefazTeste, BloqueadosESemConsultaContadosNoResumo) {
+    criaPedidos({1001, 1002, 1003});
+    respostas_.insert(kCnpjDesconhecido, respostaUmCadastro(QStringLiteral("33333333000133"), "3", "4"));
+    lista_.linhas = {pedido(1001, 501, kCnpjHabilitado, "J", 1, 1),
+                     pedido(1002, 502, kCnpjBloqueado, "J", 1, 1),
+                     pedido(1003, 503, kCnpjDesconhecido, "J", 1, 1)};
+    consulta().consultarDadosSefaz();
+    EXPECT_EQ(consulta().resumo(),
+              (ResumoConsultaSefaz{
+                  3, 1, 1, 0, {{QStringLiteral("situação do cadastro não reconhecida: \"4\""), 1}}}));
+    EXPECT_EQ(interacao_.textos(),
+              QStringList{QStringLiteral("Não foi possível consultar 1 cliente no gateway NF-e (situação do "
+                                         "cadastro não reconhecida: \"4\").")});
+    EXPECT_EQ(lista_.marcados(), (QList<int>{1001, 1003}));
+}
+
 ZERIX_EM_TODOS_OS_BANCOS(ConsultaClienteSefazTeste);
 
 } // namespace

@@ -155,11 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("<infCad><IE>9</IE><xNome>C</xNome></infCad>"), "9", -1, "C"},
         CasoVarias{"FechamentoAntesDaAbertura", QStringLiteral("</infCad>") + bloco("1", "0", "A", "1"), "9",
                    1, "A"},
+        CasoVarias{"SituacaoComBrancosValeComoSemEles",
+                   bloco("1", " 0 ", "A", "1") + bloco("2", "\n1\t", "B", "2"), "9", 0, "B"},
+        // Neither "1" nor "0": no answer about that registration, which never blocks.
+        CasoVarias{"InscricaoDoClienteComSituacaoDesconhecidaNaoBloqueia",
+                   bloco("1", "0", "A", "1") + bloco("2", "2", "PROPRIA", "2") + bloco("3", "0", "C", "3"),
+                   "2", -1, "PROPRIA"},
+        CasoVarias{"SituacaoDeEntidadeNaoBloqueia", bloco("1", "&zero;", "A", "1"), "9", -1, "A"},
         CasoVarias{"InscricaoVaziaNaoCasaComClienteSemInscricao",
                    QStringLiteral("<infCad><cSit>0</cSit><xNome>A</xNome></infCad>") +
                        bloco("2", "1", "B", "2"),
                    "", 0, "B"}),
-    [](const ::testing::TestParamInfo<CasoVarias> &info) { return std::string(info.param.nome); });
+    [](const ::testing::TestParamInfo<CasoVarias>& info) { return std::string(info.param.nome); });
 
 TEST(LeituraCadastro, VariasInscricoesGuardaOEnderecoDoBlocoComHifenNoCepComoVeio) {
     TXMLCadastro registro;
@@ -171,5 +178,78 @@ TEST(LeituraCadastro, VariasInscricoesGuardaOEnderecoDoBlocoComHifenNoCepComoVei
     EXPECT_EQ(registro.CEP, QStringLiteral("30100-001"));
     EXPECT_EQ(registro.UF, QStringLiteral("MG"));
 }
+
+struct CasoSituacao {
+    const char* cSit;
+    int resultado;
+};
+
+class SituacaoDoCadastro : public ::testing::TestWithParam<CasoSituacao> {};
+
+TEST_P(SituacaoDoCadastro, SoUmHabilitaSoZeroBloqueiaORestoNaoDizNada) {
+    EXPECT_EQ(ResultadoDaSituacao(QString::fromUtf8(GetParam().cSit)), GetParam().resultado)
+        << "cSit \"" << GetParam().cSit << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Leitura, SituacaoDoCadastro,
+                         ::testing::Values(CasoSituacao{"1", 0}, CasoSituacao{" 1 ", 0},
+                                           CasoSituacao{"\r\n1\t", 0}, CasoSituacao{"0", 1},
+                                           CasoSituacao{" 0", 1}, CasoSituacao{"2", -1}, CasoSituacao{"", -1},
+                                           CasoSituacao{"01", -1}, CasoSituacao{"1 1", -1},
+                                           CasoSituacao{"&um;", -1}, CasoSituacao{"&#49;", -1},
+                                           CasoSituacao{"O", -1}));
+
+struct CasoLegivel {
+    const char* nome;
+    QString xml;
+    const char* motivo; // empty: readable
+};
+
+class RespostaLegivel : public ::testing::TestWithParam<CasoLegivel> {};
+
+TEST_P(RespostaLegivel, SoARespostaInteiraESemDtdPodeSerLida) {
+    EXPECT_EQ(MotivoRespostaIlegivel(GetParam().xml), QString::fromUtf8(GetParam().motivo));
+}
+
+const QString kInteira =
+    QStringLiteral(
+        "<?xml version=\"1.0\"?><!-- gateway --><retConsCad versao=\"2.00\"><infCons><cStat>111</cStat>") +
+    bloco("1", "1", "A", "1") + QStringLiteral("</infCons></retConsCad>\r\n");
+const char* const kCortada = "a resposta do gateway NF-e chegou incompleta";
+const char* const kDtd = "a resposta do gateway NF-e traz declarações DTD e não foi lida";
+const char* const kCadastroIncompleto = "a resposta do gateway NF-e traz um cadastro incompleto";
+
+INSTANTIATE_TEST_SUITE_P(
+    Leitura, RespostaLegivel,
+    ::testing::Values(
+        CasoLegivel{"Inteira", kInteira, ""},
+        CasoLegivel{"RaizSemDeclaracao", QStringLiteral("<retConsCad><cStat>259</cStat></retConsCad>"), ""},
+        CasoLegivel{"RaizComPrefixo", QStringLiteral("<ns:ret><cStat>259</cStat></ns:ret>"), ""},
+        CasoLegivel{"TextoQueNaoEhXml", QStringLiteral("Service Unavailable"), ""},
+        CasoLegivel{"Vazia", QString(), ""},
+        CasoLegivel{"CortadaDepoisDoCadastro", kInteira.left(kInteira.indexOf(QStringLiteral("</infCons>"))),
+                    kCortada},
+        CasoLegivel{"CortadaNoMeioDoCadastro", kInteira.left(kInteira.indexOf(QStringLiteral("<xNome>"))),
+                    kCortada},
+        CasoLegivel{"DeclaracaoSemFim", QStringLiteral("<?xml version=\"1.0\""), ""},
+        CasoLegivel{"Doctype", QStringLiteral("<!DOCTYPE retConsCad>") + kInteira, kDtd},
+        CasoLegivel{"EntidadeNaSituacao",
+                    QStringLiteral("<!doctype r [<!ENTITY um \"1\">]><r><cStat>111</cStat><infCad><cSit>&um;"
+                                   "</cSit></infCad></r>"),
+                    kDtd},
+        CasoLegivel{"EntidadeSolta", QStringLiteral("<r><!ENTITY x \"0\"><cStat>259</cStat></r>"), kDtd},
+        CasoLegivel{"UmCadastroSemSituacao",
+                    QStringLiteral("<r><cStat>111</cStat><infCad><IE>1</IE></infCad></r>"),
+                    kCadastroIncompleto},
+        CasoLegivel{"SituacaoEmBranco",
+                    QStringLiteral("<r><cStat>111</cStat><infCad><cSit> </cSit></infCad></r>"),
+                    kCadastroIncompleto},
+        CasoLegivel{"VariosComOSegundoSemSituacao",
+                    QStringLiteral("<r><cStat>112</cStat>") + bloco("1", "0", "A", "1") +
+                        QStringLiteral("<infCad><IE>2</IE></infCad></r>"),
+                    kCadastroIncompleto},
+        // Other statuses carry no registration to read.
+        CasoLegivel{"RejeicaoSemCadastro", QStringLiteral("<r><cStat>259</cStat><infCad></infCad></r>"), ""}),
+    [](const ::testing::TestParamInfo<CasoLegivel>& info) { return std::string(info.param.nome); });
 
 } // namespace

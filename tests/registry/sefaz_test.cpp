@@ -87,7 +87,8 @@ TEST_P(Sefaz, RespostasDoGatewayViramResultadoECampos) {
     const QList<CasoResposta> casos{
         {"habilitado", respostaUmCadastro(kCnpj, "1", "1", "HABILITADA"), 0, "111", "HABILITADA"},
         {"nao habilitado", respostaUmCadastro(kCnpj, "1", "0", "INAPTA"), 1, "111", "INAPTA"},
-        {"suspenso", respostaUmCadastro(kCnpj, "1", "2", "SUSPENSA"), 1, "111", "SUSPENSA"},
+        // Only "0" says not enabled: any other situation is no answer and never blocks.
+        {"suspenso", respostaUmCadastro(kCnpj, "1", "2", "SUSPENSA"), -1, "111", "SUSPENSA"},
         {"varias, a segunda habilitada",
          respostaVariosCadastros(kCnpj, {{"999", "0"}, {"110042490114", "1"}}), 0, "112",
          "INSCRICAO 110042490114"},
@@ -97,8 +98,8 @@ TEST_P(Sefaz, RespostasDoGatewayViramResultadoECampos) {
         {"outro cStat", respostaRejeicao("259"), -1, "259", ""},
         {"sem cStat", QStringLiteral("<retConsCad><xMotivo>?</xMotivo></retConsCad>"), -1, "", ""},
         {"nao XML", QStringLiteral("Service Unavailable"), -1, "", ""},
-        // Cut short after cStat 111: the registration's situation is missing, so no answer.
-        {"regressao truncada depois do cStat", respostaUmCadastro(kCnpj, "1", "1").left(40), -1, "111", ""},
+        // Cut short after cStat 111: the reply is not read at all, so no answer.
+        {"regressao truncada depois do cStat", respostaUmCadastro(kCnpj, "1", "1").left(40), -1, "", ""},
         {"vazia", QString(), -1, "", ""},
     };
     // The customer's own registration, as the ERP keeps it (with punctuation).
@@ -117,6 +118,70 @@ TEST_P(Sefaz, RespostasDoGatewayViramResultadoECampos) {
         EXPECT_EQ(sefaz_->UltimoResultado, caso.resultado);
         EXPECT_EQ(chamadas(), 1);
     }
+}
+
+struct CasoLeitura {
+    const char* nome;
+    QString corpo;
+    int resultado;
+    bool guardada;      // kept in the one-day cache
+    const char* motivo; // MotivoSemConsulta afterwards
+};
+
+QString comDtd(const QString& entidade, const QString& corpo) {
+    return QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE retConsCad [%1]>").arg(entidade) + corpo;
+}
+
+TEST_P(Sefaz, RegressaoSituacaoComBrancosOuDeEntidadeNaoBloqueiaERespostaIlegivelNaoFicaGuardada) {
+    const QString uma = respostaUmCadastro(kCnpj, "1", "1");
+    const QString varias = respostaVariosCadastros(kCnpj, {{"999", "0"}, {"110042490114", "1"}});
+    const QList<CasoLeitura> casos{
+        {"situacao com brancos", respostaUmCadastro(kCnpj, "1", " 1 "), 0, true, ""},
+        {"zero com quebra de linha", respostaUmCadastro(kCnpj, "1", "\n0\n"), 1, true, ""},
+        {"situacao desconhecida", respostaUmCadastro(kCnpj, "1", "9"), -1, true,
+         "situação do cadastro não reconhecida: \"9\""},
+        {"situacao de entidade DTD", comDtd("<!ENTITY z \"0\">", respostaUmCadastro(kCnpj, "1", "&z;")), -1,
+         false, "a resposta do gateway NF-e traz declarações DTD e não foi lida"},
+        // The internal subset holds a registration of its own that a plain search would read first.
+        {"cadastro falso no DTD",
+         comDtd("<!ENTITY x \"<infCad><cSit>0</cSit></infCad>\">", respostaUmCadastro(kCnpj, "1", "1")), -1,
+         false, "a resposta do gateway NF-e traz declarações DTD e não foi lida"},
+        {"cortada depois do cadastro", uma.left(uma.indexOf(QStringLiteral("</infCons>"))), -1, false,
+         "a resposta do gateway NF-e chegou incompleta"},
+        // The lost second block was the enabled one: the first, not enabled, must not block.
+        {"varias cortada no segundo cadastro", varias.left(varias.lastIndexOf(QStringLiteral("<cSit>"))), -1,
+         false, "a resposta do gateway NF-e chegou incompleta"},
+        {"cadastro sem cSit",
+         QStringLiteral("<retConsCad><cStat>111</cStat><infCad><IE>1</IE></infCad></retConsCad>"), -1, false,
+         "a resposta do gateway NF-e traz um cadastro incompleto"},
+        {"nao contribuinte", respostaRejeicao("259"), -1, true, ""},
+        {"servico paralisado",
+         QStringLiteral("<retConsCad><cStat>108</cStat><xMotivo>Serviço Paralisado</xMotivo></retConsCad>"),
+         -1, true, "cStat 108 - Serviço Paralisado"},
+    };
+    executa(
+        QStringLiteral("INSERT INTO ZERIX_FIN.CLIENTE (CODIGO_CLIENTE, CGC, TIPO_PESSOA, INSCRICAO_ESTADUAL) "
+                       "VALUES (501, '12.345.678/0001-95', 'J', '999')"));
+    for (const CasoLeitura& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        executa(QStringLiteral("DELETE FROM ZERIX.CACHE_CADASTRO"));
+        stub_.limpa();
+        stub_.responde("GET", kCaminho, xml(caso.corpo));
+        EXPECT_EQ(consulta(), caso.resultado);
+        EXPECT_EQ(sefaz_->MotivoSemConsulta(), QString::fromUtf8(caso.motivo));
+        EXPECT_EQ(linhasCache(), caso.guardada ? 1 : 0);
+        // A kept reply answers the next lookup alone; one not kept is asked for again.
+        EXPECT_EQ(consulta(), caso.resultado);
+        EXPECT_EQ(chamadas(), caso.guardada ? 1 : 2);
+    }
+}
+
+TEST_P(Sefaz, RespostaIlegivelJaGuardadaNaoServe) {
+    const QString cortada = respostaUmCadastro(kCnpj, "1", "0").chopped(12);
+    guardaNoCache(kCnpj, cortada, 1);
+    stub_.responde("GET", kCaminho, xml(respostaUmCadastro(kCnpj, "1", "1")));
+    EXPECT_EQ(consulta(), 0);
+    EXPECT_EQ(chamadas(), 1);
 }
 
 TEST_P(Sefaz, UmCadastroTrazOsCamposDecodificadosECepComHifen) {
