@@ -2,10 +2,12 @@
 
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
+#include "platform/interacao/ArquivosGravados.h"
 #include "platform/interacao/Interacao.h"
 #include "platform/texto/windows1252.h"
 #include "plugin/U_Rotinas.h"
 #include "routing/EscritoresRemessa.h"
+#include "routing/SaidaRemessa.h"
 #include "routing/TextoRemessa.h"
 
 #include <QDir>
@@ -485,7 +487,10 @@ ResultadoGeracao GeracaoRemessa::geraArquivosFixos(Origem origem, bool roadnet) 
         throw;
     }
     LiberaListas(pedidosPathFind, pedidosRoadnet);
-    return todosGerados ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
+    if (!todosGerados)
+        return ResultadoGeracao::Incompleta;
+    anunciaConclusao(kArquivosGerados);
+    return ResultadoGeracao::Gerada;
 }
 
 ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista &selecao) {
@@ -521,7 +526,7 @@ ResultadoGeracao GeracaoRemessa::geraArquivosRoteirizador(const SelecaoLista &se
         throw;
     }
     arquivos_ << escritos;
-    interacao_.informacao(kMensagemArquivoGerado);
+    anunciaConclusao(kMensagemArquivoGerado);
     LiberaListas(pedidos, clientes);
     return ResultadoGeracao::Gerada;
 }
@@ -571,13 +576,24 @@ ResultadoGeracao GeracaoRemessa::geraPlanilhasRastreador(Origem origem, const Se
     if (const auto arquivo = ExportaListaRemessa(destino(), pedidos)) {
         registra(arquivo);
         GravaPedidosIntegracao(pedidos, *arquivo);
-        interacao_.informacao(kMensagemArquivoGerado);
+        anunciaConclusao(kMensagemArquivoGerado);
     } else {
         interacao_.aviso(kAvisoPedidosNaoGravados);
         completa = false;
     }
     LiberaListas(pedidos, clientes);
     return completa ? ResultadoGeracao::Gerada : ResultadoGeracao::Incompleta;
+}
+
+void GeracaoRemessa::anunciaConclusao(const QString& mensagem) {
+    // On a screen the files and their folder come in the same box; without one, the lines that
+    // name the files follow.
+    if (interacao_.temTela() && !arquivos_.isEmpty()) {
+        arquivosMostrados_ = true;
+        MostraArquivosGravados(interacao_, arquivos_, mensagem);
+    } else {
+        interacao_.informacao(mensagem);
+    }
 }
 
 void GeracaoRemessa::registra(const ArquivoRemessa &arquivo) {

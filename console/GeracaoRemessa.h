@@ -159,6 +159,8 @@ public:
 
     // Full names of the files this press wrote, in the order they were written.
     const QStringList &arquivosGravados() const { return arquivos_; }
+    // Whether the success box already named them (on a screen, after the orders were recorded).
+    bool arquivosMostrados() const { return arquivosMostrados_; }
 
 private:
     enum class Origem { Pendentes, Enviados };
@@ -179,6 +181,11 @@ private:
     std::function<void()> atualizaListas_;
     bool pedidosNovos_ = false; // generating the pending list: the orders must have no integration row
     QStringList arquivos_;
+
+    // Success, said once the orders are recorded: on a screen in one box with the files and the
+    // folder, otherwise as an information.
+    void anunciaConclusao(const QString& mensagem);
+    bool arquivosMostrados_ = false;
 
     void registra(const ArquivoRemessa &arquivo);
     void registra(const std::optional<QString> &arquivo);

@@ -61,8 +61,9 @@ enum class OrigemProdutos {
 ArquivoRemessa GravaRemessaCliente(const BancoDados& banco, int empresa, const QString& pasta,
                                    const OrigemClientes& origem, Progresso& progresso, Interacao& interacao);
 
-// Roadnet variant of the customer file (coordinates with "," as decimal character). Ends with
-// "Arquivo gerado com sucesso!"; the progress panel stays visible.
+// Roadnet variant of the customer file (coordinates with "," as decimal character). An initial
+// load ends with "Arquivo gerado com sucesso!", a remessa with no message; the progress panel stays
+// visible.
 ArquivoRemessa GravaRemessaClienteRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
                                           const OrigemClientes& origem, Progresso& progresso,
                                           Interacao& interacao);
@@ -77,14 +78,15 @@ ArquivoRemessa GravaRemessaProduto(const BancoDados& banco, int empresa, const Q
 ArquivoRemessa GravaRemessaProdutoRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
                                           OrigemProdutos origem, Progresso& progresso, Interacao& interacao);
 
-// "REMESSA_PEDIDO-…": one line per order under key 1 (118 columns + 68 per item). Hides the panel
-// and ends with "Arquivos gerados com sucesso!". `arquivo` is what PEDIDO_INTEGRACAO.NOME_ARQUIVO
-// records.
+// "REMESSA_PEDIDO-…": one line per order under key 1 (118 columns + 68 per item). Hides the panel;
+// no message: the remessa says "Arquivos gerados com sucesso!" once it has recorded the orders
+// (said here, it came before a recording that could still fail). `arquivo` is what
+// PEDIDO_INTEGRACAO.NOME_ARQUIVO records.
 ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QString& pasta,
                                   Progresso& progresso, Interacao& interacao);
 
 // Roadnet: "Pedido-…" (one delimited line per order, `arquivo`) and "Produto-…" (one per item
-// line, `arquivoItens`). Hides the panel and ends with "Arquivos gerados com sucesso!".
+// line, `arquivoItens`). Hides the panel; no message, as GravaRemessaPedido.
 ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados& banco, int empresa, const QString& pasta,
                                          Progresso& progresso, Interacao& interacao);
 

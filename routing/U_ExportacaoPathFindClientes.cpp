@@ -163,8 +163,10 @@ ArquivoRemessa GravaArquivoClientes(const BancoDados& banco, int empresa, const 
         ArquivoTextoRemessa arquivo(NomeArquivoRemessa(banco, pasta, prefixos::cliente));
         EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::cliente);
         arquivo.conclui();
-        // The progress panel stays as it is: the remessa goes on with its next file.
-        if (roadnet)
+        // The progress panel stays as it is: the remessa goes on with its next file. The Roadnet
+        // file of an initial load is the load's only file and says so; a remessa speaks for itself
+        // once its orders are recorded.
+        if (roadnet && origem.cargaInicial)
             interacao.informacao(kArquivoGerado);
         return ArquivoRemessa{true, arquivo.nome(), {}};
     });

@@ -255,7 +255,7 @@ ArquivoRemessa GravaRemessaPedido(const BancoDados& banco, int empresa, const QS
         EscreveLinhas(arquivo, progresso, interacao, linhas, acoes::pedido);
         arquivo.conclui();
         progresso.termina();
-        interacao.informacao(kArquivosGerados);
+        // The remessa says that it succeeded once its orders are recorded, not here.
         return ArquivoRemessa{true, arquivo.nome(), {}};
     });
 }

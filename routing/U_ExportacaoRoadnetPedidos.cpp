@@ -62,7 +62,7 @@ ArquivoRemessa GravaRemessaPedidoRoadnet(const BancoDados& banco, int empresa, c
             throw;
         }
         progresso.termina();
-        interacao.informacao(kArquivosGerados);
+        // The remessa says that it succeeded once its orders are recorded, not here.
         return ArquivoRemessa{true, arquivoPedidos.nome(), arquivoItens.nome()};
     });
 }

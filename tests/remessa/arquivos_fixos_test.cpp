@@ -2,7 +2,9 @@
 // behave as PathFind): which files a run writes, what goes under key 1 and what is recorded.
 #include "tests/remessa/ApoioRemessa.h"
 
+#include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
+#include "platform/interacao/ArquivosGravados.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +123,6 @@ TEST_P(ArquivosFixos, CadaLayoutGravaOsArquivosDaSuaFamilia) {
         QStringList outrosArquivos; // every other file of the run
         QList<Mensagem> mensagens;
     };
-    const Mensagem gerado{Tipo::Informacao, QStringLiteral("Arquivo gerado com sucesso!")};
     const Mensagem gerados{Tipo::Informacao, QStringLiteral("Arquivos gerados com sucesso!")};
     const Mensagem pendentes{Tipo::Pergunta, kPerguntaGeracaoPendentes};
     const Mensagem enviados{Tipo::Pergunta, kPerguntaGeracaoEnviados};
@@ -132,7 +133,7 @@ TEST_P(ArquivosFixos, CadaLayoutGravaOsArquivosDaSuaFamilia) {
          AbaPedidos::Pendentes,
          QStringLiteral("Pedido-*.txt"),
          {QStringLiteral("REMESSA_CLIENTE-*.txt"), QStringLiteral("Produto-*.txt")},
-         {pendentes, gerado, gerados}},
+         {pendentes, gerados}},
         {"RoadnetEnviados",
          5,
          AbaPedidos::Enviados,
@@ -198,6 +199,83 @@ TEST_P(ArquivosFixos, EscritorQueFalhaNaoRegistraOsPedidos) {
                  m.texto.startsWith(QStringLiteral("Não foi possível gerar o arquivo de remessa para "));
     EXPECT_EQ(erros, 3); // customers, products, orders
     EXPECT_FALSE(progresso_.visivel());
+}
+
+// Another workstation records one of the orders between the files and their recording.
+class ProgressoComOutraEstacao : public ProgressoGravado {
+public:
+    void termina() override {
+        ProgressoGravado::termina();
+        if (aoTerminar)
+            aoTerminar();
+    }
+    std::function<void()> aoTerminar;
+};
+
+class InteracaoComTela : public InteracaoRoteirizada {
+public:
+    bool temTela() const override { return true; }
+};
+
+TEST_P(ArquivosFixos, RegressaoSucessoSoDepoisDeRegistrarOsPedidos) {
+    for (const int layout : {3, 5}) {
+        SCOPED_TRACE(layout);
+        QDir(pastaExportacao_).removeRecursively();
+        executa(QStringLiteral("DELETE FROM ZERIX_VEN.PEDIDO_INTEGRACAO"));
+        interacao_.limpa();
+        interacao_.defineRespostaPadrao(true);
+        ProgressoComOutraEstacao progresso;
+        progresso.aoTerminar = [this] {
+            executa(
+                QStringLiteral("INSERT INTO ZERIX_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, "
+                               "SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO) "
+                               "SELECT 99, 1002, 'E', 'outra estação' FROM DUAL WHERE NOT EXISTS "
+                               "(SELECT 1 FROM ZERIX_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = 1002)"));
+        };
+        ConsoleRemessa c;
+        c.banco = banco();
+        c.empresa = 1;
+        c.layout = layout;
+        c.pastaExportacao = pastaExportacao_;
+        c.pendentes = selecao(pedidosDaBase().mid(0, 2));
+        GeracaoRemessa geracao(std::move(c), interacao_, progresso, [] {});
+        try {
+            geracao.B_GerarClick();
+            ADD_FAILURE() << "o registro dos pedidos deveria falhar";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.mensagem(), kMensagemPedidosEmEnvio.arg(QStringLiteral("1002")));
+        }
+        // Only the question came before the failure: no success was said.
+        EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Pergunta, kPerguntaGeracaoPendentes}}));
+        EXPECT_EQ(integrados(), QStringList{QStringLiteral("1002|E|outra estação")});
+    }
+}
+
+// On a screen the success comes once, in the box that names the files and offers their folder.
+TEST_P(ArquivosFixos, NaTelaOSucessoVemNumaCaixaComOsArquivosEAPasta) {
+    InteracaoComTela tela;
+    tela.defineRespostaPadrao(true);
+    ConsoleRemessa c;
+    c.banco = banco();
+    c.empresa = 1;
+    c.layout = 3;
+    c.pastaExportacao = pastaExportacao_;
+    c.pendentes = selecao(pedidosDaBase().mid(0, 2));
+    GeracaoRemessa geracao(std::move(c), tela, progresso_, [] {});
+    ASSERT_EQ(geracao.B_GerarClick(), ResultadoGeracao::Gerada);
+    ASSERT_EQ(geracao.arquivosGravados().size(), 3);
+    EXPECT_TRUE(geracao.arquivosMostrados());
+    EXPECT_EQ(tela.mensagens(),
+              (QList<Mensagem>{
+                  {Tipo::Pergunta, kPerguntaGeracaoPendentes},
+                  {Tipo::Pergunta, TextoArquivosGravados(geracao.arquivosGravados(),
+                                                         QStringLiteral("Arquivos gerados com sucesso!"))}}));
+    EXPECT_TRUE(tela.mensagens()[1].texto.startsWith(
+        QStringLiteral("Arquivos gerados com sucesso!\n\nArquivos gravados em ") +
+        QDir::toNativeSeparators(QFileInfo(geracao.arquivosGravados()[0]).absolutePath()) +
+        QStringLiteral(":\nREMESSA_CLIENTE-")))
+        << tela.mensagens()[1].texto.toStdString();
+    EXPECT_EQ(tela.abertos(), QStringList{QFileInfo(geracao.arquivosGravados()[0]).absolutePath()});
 }
 
 ZERIX_EM_TODOS_OS_BANCOS(ArquivosFixos);

@@ -22,7 +22,6 @@ using Tipo = InteracaoRoteirizada::Tipo;
 using Mensagem = InteracaoRoteirizada::Mensagem;
 
 const QString kGerado = QStringLiteral("Arquivo gerado com sucesso!");
-const QString kGerados = QStringLiteral("Arquivos gerados com sucesso!");
 
 class EscritoresRemessa : public TesteComBase {
 protected:
@@ -67,8 +66,8 @@ TEST_P(EscritoresRemessa, RemessaPathFindIgualAosArquivosEsperados) {
     EXPECT_EQ(conteudo(clientes.arquivo), esperado(QStringLiteral("REMESSA_CLIENTE.txt")));
     EXPECT_EQ(conteudo(produtos.arquivo), esperado(QStringLiteral("REMESSA_PRODUTO.txt")));
     EXPECT_EQ(conteudo(pedidos.arquivo), esperado(QStringLiteral("REMESSA_PEDIDO.txt")));
-    // In a remessa only the order writer speaks.
-    EXPECT_EQ(interacao_.mensagens(), (QList<Mensagem>{{Tipo::Informacao, kGerados}}));
+    // In a remessa no writer speaks: the remessa says it succeeded once its orders are recorded.
+    EXPECT_EQ(interacao_.mensagens(), QList<Mensagem>{});
     EXPECT_EQ(entradas().size(), 3);
 }
 
@@ -85,8 +84,7 @@ TEST_P(EscritoresRemessa, RemessaRoadnetIgualAosArquivosEsperados) {
     EXPECT_EQ(conteudo(clientes.arquivo), esperado(QStringLiteral("CLIENTE_ROADNET.txt")));
     EXPECT_EQ(conteudo(pedidos.arquivo), esperado(QStringLiteral("PEDIDO_ROADNET.txt")));
     EXPECT_EQ(conteudo(pedidos.arquivoItens), esperado(QStringLiteral("ITEM_ROADNET.txt")));
-    EXPECT_EQ(interacao_.mensagens(),
-              (QList<Mensagem>{{Tipo::Informacao, kGerado}, {Tipo::Informacao, kGerados}}));
+    EXPECT_EQ(interacao_.mensagens(), QList<Mensagem>{});
 }
 
 TEST_P(EscritoresRemessa, VeiculosAtivosMarcadosPorPlaca) {
