@@ -56,8 +56,8 @@ void verificaClientesSefaz(TF_IntegracaoPedidosRoteirizacao& console,
                                                     console.modulo().transporteHttp(), lista,
                                                     console.interacao());
         dialogo.gerenciaConsultaClienteSefaz();
-        if (aoConsultarSefaz)
-            aoConsultarSefaz(dialogo.consulta().memPedidos());
+        if (aoConsultarSefaz && !dialogo.consulta().memPedidos().isEmpty())
+            aoConsultarSefaz(dialogo.consulta().memPedidos(), dialogo.consulta().resumo());
     }
     if (lista.desmarcou()) // a selection of thousands is not read twice for nothing
         pendentes = SelecaoDaGrade(grade, true);
@@ -84,6 +84,10 @@ void PendentesNaGrade::suspendeAtualizacao() {
 
 void PendentesNaGrade::retomaAtualizacao() {
     grade_.terminaAtualizacao();
+}
+
+bool GeracaoEnviaAoMonitoramento(const TF_IntegracaoPedidosRoteirizacao& console) {
+    return console.B_Gerar->text() == kLegendaEnviar;
 }
 
 SelecaoLista SelecaoDaGrade(GradeDados& grade, bool aberta) {
@@ -113,7 +117,7 @@ ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao& console,
     dados.empresa = console.empresaSelecionada();
     dados.layout = console.layout();
     dados.pastaExportacao = console.Q_Parametros.texto(kColunaPasta);
-    dados.botaoEnviar = console.B_Gerar->text() == kLegendaEnviar;
+    dados.botaoEnviar = GeracaoEnviaAoMonitoramento(console);
     dados.abreMonitoramento = console.abreMonitoramento;
     dados.aba = abaDe(console.listaAtiva());
     if (dados.botaoEnviar || dados.aba == AbaPedidos::Pendentes)
@@ -130,7 +134,8 @@ ResultadoGeracao GeraRemessaNoConsole(TF_IntegracaoPedidosRoteirizacao& console,
     const ResultadoGeracao resultado = geracao.B_GerarClick();
     if (arquivos)
         *arquivos = geracao.arquivosGravados();
-    if (console.interacao().temTela())
+    // A run that stopped half-way still names what it left on disk.
+    if (console.interacao().temTela() && !geracao.arquivosMostrados())
         MostraArquivosGravados(console.interacao(), geracao.arquivosGravados());
     return resultado;
 }

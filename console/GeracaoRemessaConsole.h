@@ -29,8 +29,14 @@ private:
     bool desmarcou_ = false;
 };
 
-// What the SEFAZ check reported, one row per checked order (batch commands print it).
-using AoConsultarSefaz = std::function<void(const QList<ResultadoSefaz> &resultado)>;
+// What the SEFAZ check reported, one row per checked order, and its counts (batch commands print
+// them). Called only when the check ran.
+using AoConsultarSefaz =
+    std::function<void(const QList<ResultadoSefaz>& resultado, const ResumoConsultaSefaz& resumo)>;
+
+// Whether "&Gerar" reads "Enviar": the console sends the ticked pending orders to the
+// trip-monitoring service (Ravex 2.0) instead of writing files.
+bool GeracaoEnviaAoMonitoramento(const TF_IntegracaoPedidosRoteirizacao& console);
 
 // "&Gerar" ("Enviar") on the console: the Generate action over the company, parameters, tab and
 // ticks the console shows now, with its dialogs, its progress panel and its refresh. On the

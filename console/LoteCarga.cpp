@@ -1,10 +1,14 @@
 #include "console/LoteCarga.h"
 
 #include "console/CargaInicialConsole.h"
+#include "console/PeriodoLote.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/Erro.h"
+#include "platform/banco/Consulta.h"
 #include "platform/grade/GradeDados.h"
 #include "platform/interacao/Interacao.h"
+#include "plugin/U_Datamodule_Library.h"
+#include "plugin/U_Rotinas.h"
 
 #include <QDateEdit>
 #include <QMap>
@@ -23,7 +27,7 @@ constexpr int kUsoIncorreto = 2;
 const QString kUso =
     QStringLiteral("carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,... | --todos) [--sim]\n"
                    "       zerix carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]\n"
-                   "       zerix carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA");
+                   "       zerix carga clientes [--empresa N] (--de DD/MM/AAAA --ate DD/MM/AAAA | --dias N)");
 
 // A wrong command line: the reason on the error output, exit code 2.
 class UsoIncorreto : public Erro {
@@ -162,6 +166,30 @@ void marca(GradeDados &grade, const QStringList &campos, const QList<QVariantLis
     }
 }
 
+constexpr int kLayoutEnvioMonitoramento = 4;
+
+const QString kSqlVeiculosNoMonitoramento = QStringLiteral(
+    "SELECT COUNT(*) QUANTIDADE FROM ZERIX_FRO.EQUIPAMENTO WHERE ID_INTEGRACAO_RAVEX IS NOT NULL "
+    "AND CODIGO_EQUIPAMENTO IN (SELECT L.VALOR FROM %1 L)");
+
+QList<qint64> veiculosMarcados(GradeDados& grade) {
+    QList<qint64> codigos;
+    for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro)
+        if (grade.valor(registro, QStringLiteral("SELECIONADO")).toInt() == 1)
+            codigos.append(qRound64(grade.valor(registro, QStringLiteral("CODIGO")).toDouble()));
+    return codigos;
+}
+
+// How many of the vehicles hold a Ravex id.
+int veiculosNoMonitoramento(const BancoDados& banco, const QList<qint64>& codigos) {
+    if (codigos.isEmpty())
+        return 0;
+    Consulta consulta(
+        banco, kSqlVeiculosNoMonitoramento.arg(banco.dialeto().listaNumeros(QStringLiteral(":CODIGOS"))));
+    consulta.vincula(QStringLiteral(":CODIGOS"), TextoListaNumeros(codigos)).executa();
+    return consulta.proxima() ? qRound(consulta.numero(QStringLiteral("QUANTIDADE"))) : 0;
+}
+
 // Exit code of a pressed "Gerar Carga": 0 only when the file was written ("ARQUIVO: " line).
 int resultado(CargaInicialConsole &tela) {
     const CargaInicial &carga = tela.carga();
@@ -208,18 +236,44 @@ int veiculos(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argum
         console.btnSelecionarTodosVeiculosClick();
     else
         marca(*console.cxGridVeiculos, {QStringLiteral("CODIGO")}, chaves, QStringLiteral("O veículo"));
-    // Layout 4 ("Enviar") needs the trip-monitoring screen, which a batch run does not have.
+    // Layout 4 ("Enviar") sends the vehicles through the trip-monitoring screen: no file; what it
+    // did is read from the Ravex ids the vehicles hold before and after.
+    const bool monitoramento = console.layout() == kLayoutEnvioMonitoramento;
+    const BancoDados& banco = console.modulo().Database1;
+    const QList<qint64> marcados =
+        monitoramento ? veiculosMarcados(*console.cxGridVeiculos) : QList<qint64>();
+    const int antes = monitoramento ? veiculosNoMonitoramento(banco, marcados) : 0;
     console.btnCargaVeiculosClick();
-    return resultado(tela);
+    if (!monitoramento)
+        return resultado(tela);
+    const int depois = veiculosNoMonitoramento(banco, marcados);
+    std::fputs(QStringLiteral("RESUMO: %1\n")
+                   .arg(TextoResumoEnvioVeiculos(depois - antes, antes, static_cast<int>(marcados.size())))
+                   .toUtf8()
+                   .constData(),
+               stdout);
+    std::fflush(stdout);
+    return tela.carga().ultimoResultado() == ResultadoCarga::Gerada ? kSucesso : kFalha;
 }
 
 int clientes(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos) {
-    const Opcoes opcoes = leOpcoes(
-        argumentos, {QStringLiteral("--empresa"), QStringLiteral("--de"), QStringLiteral("--ate")}, {});
-    if (!opcoes.tem(QStringLiteral("--de")) || !opcoes.tem(QStringLiteral("--ate")))
-        throw UsoIncorreto(QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA."));
-    const QDate inicial = data(opcoes, QStringLiteral("--de"));
-    const QDate final = data(opcoes, QStringLiteral("--ate"));
+    const Opcoes opcoes = leOpcoes(argumentos,
+                                   {QStringLiteral("--empresa"), QStringLiteral("--de"),
+                                    QStringLiteral("--ate"), QStringLiteral("--dias")},
+                                   {});
+    const bool datas = opcoes.tem(QStringLiteral("--de")) || opcoes.tem(QStringLiteral("--ate"));
+    const std::optional<QString> dias = opcoes.tem(QStringLiteral("--dias"))
+                                            ? std::optional<QString>(opcoes.valor(QStringLiteral("--dias")))
+                                            : std::nullopt;
+    QString erro;
+    const std::optional<PeriodoDias> periodo =
+        PeriodoDosDias(dias, datas, HojeNoServidor(console.modulo().Database1), erro);
+    if (!erro.isEmpty())
+        throw UsoIncorreto(erro);
+    if (!periodo && (!opcoes.tem(QStringLiteral("--de")) || !opcoes.tem(QStringLiteral("--ate"))))
+        throw UsoIncorreto(kInformePeriodo);
+    const QDate inicial = periodo ? periodo->inicial : data(opcoes, QStringLiteral("--de"));
+    const QDate final = periodo ? periodo->final : data(opcoes, QStringLiteral("--ate"));
     if (inicial > final)
         throw UsoIncorreto(QStringLiteral("O início do período (--de) é posterior ao fim (--ate)."));
     CargaInicialConsole &tela =
@@ -231,6 +285,23 @@ int clientes(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argum
 }
 
 } // namespace
+
+QString TextoResumoEnvioVeiculos(int enviados, int jaEnviados, int marcados) {
+    const auto veiculos = [](int n) {
+        return n == 1 ? QStringLiteral("1 veículo") : QStringLiteral("%1 veículos").arg(n);
+    };
+    QString texto = veiculos(enviados) +
+                    (enviados == 1 ? QStringLiteral(" enviado") : QStringLiteral(" enviados")) +
+                    QStringLiteral(" ao monitoramento");
+    if (jaEnviados > 0)
+        texto += QStringLiteral(", %1 já %2")
+                     .arg(veiculos(jaEnviados),
+                          jaEnviados == 1 ? QStringLiteral("estava") : QStringLiteral("estavam"));
+    const int naoEnviados = marcados - enviados - jaEnviados;
+    if (naoEnviados > 0)
+        texto += QStringLiteral(", %1 não").arg(veiculos(naoEnviados));
+    return texto;
+}
 
 int LoteCarga(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
               Interacao &interacao) {

@@ -1,6 +1,7 @@
 #include "console/LotePedidos.h"
 
 #include "console/ConsultasPedidos.h"
+#include "console/PeriodoLote.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/banco/Consulta.h"
 #include "platform/grade/GradeDados.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-const QString kUso = QStringLiteral("Uso: zerix pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA "
-                                    "[--lista pendentes|enviados|inconsistentes] [--json]\n");
+const QString kUso = QStringLiteral("Uso: zerix pedidos [--empresa N] (--de DD/MM/AAAA --ate DD/MM/AAAA | "
+                                    "--dias N) [--lista pendentes|enviados|inconsistentes] [--json]\n");
 
 struct OpcoesPedidos {
     std::optional<int> empresa;
@@ -52,8 +53,10 @@ std::optional<ListaPedidos> leLista(const QString& texto) {
 }
 
 // Options of the command; the text of the problem when the usage is wrong.
-std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList& argumentos) {
+std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList& argumentos, const QDate& hoje) {
     OpcoesPedidos opcoes;
+    std::optional<QString> dias;
+    bool datas = false;
     for (int i = 0; i < argumentos.size(); ++i) {
         const QString& opcao = argumentos[i];
         const auto valor = [&]() -> std::optional<QString> {
@@ -71,7 +74,10 @@ std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList& argumentos) {
             if (!ok || empresa <= 0)
                 return QStringLiteral("--empresa espera o código de uma empresa.");
             opcoes.empresa = empresa;
+        } else if (opcao == QLatin1String("--dias")) {
+            dias = valor().value_or(QString());
         } else if (opcao == QLatin1String("--de") || opcao == QLatin1String("--ate")) {
+            datas = true;
             const QString texto = valor().value_or(QString());
             const std::optional<QDate> data = leData(texto);
             if (!data)
@@ -86,8 +92,15 @@ std::variant<OpcoesPedidos, QString> leOpcoes(const QStringList& argumentos) {
             return QStringLiteral("Opção desconhecida de pedidos: %1").arg(opcao);
         }
     }
+    QString erro;
+    if (const std::optional<PeriodoDias> periodo = PeriodoDosDias(dias, datas, hoje, erro)) {
+        opcoes.inicio = periodo->inicial;
+        opcoes.fim = periodo->final;
+    }
+    if (!erro.isEmpty())
+        return erro;
     if (!opcoes.inicio.isValid() || !opcoes.fim.isValid())
-        return QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA.");
+        return kInformePeriodo;
     if (opcoes.inicio > opcoes.fim)
         return QStringLiteral("O início do período (--de) é posterior ao fim (--ate).");
     return opcoes;
@@ -202,7 +215,7 @@ void imprime(const QString& texto) {
 
 int LotePedidos(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos,
                 Interacao& interacao) {
-    const auto lidas = leOpcoes(argumentos);
+    const auto lidas = leOpcoes(argumentos, HojeNoServidor(console.modulo().Database1));
     if (const QString* motivo = std::get_if<QString>(&lidas))
         return usoIncorreto(*motivo);
     const OpcoesPedidos& opcoes = std::get<OpcoesPedidos>(lidas);

@@ -1,10 +1,14 @@
 #include "console/LoteRemessa.h"
 
 #include "console/GeracaoRemessaConsole.h"
+#include "console/PeriodoLote.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/Erro.h"
+#include "platform/banco/Consulta.h"
 #include "platform/grade/GradeDados.h"
 #include "platform/interacao/Interacao.h"
+#include "plugin/U_Datamodule_Library.h"
+#include "plugin/U_Rotinas.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
@@ -20,9 +24,9 @@ constexpr int kSucesso = 0;
 constexpr int kFalha = 1;
 constexpr int kUsoIncorreto = 2;
 
-const QString kUso = QStringLiteral(
-    "Uso: zerix gerar [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados] "
-    "(--pedidos N,N,... | --todos) [--sim]");
+const QString kUso = QStringLiteral("Uso: zerix gerar [--empresa N] (--de DD/MM/AAAA --ate DD/MM/AAAA | "
+                                    "--dias N) [--lista pendentes|enviados] "
+                                    "(--pedidos N,N,... | --todos) [--sim]");
 
 class UsoIncorreto : public Erro {
 public:
@@ -53,10 +57,10 @@ QDate data(const QString &texto, const QString &opcao) {
     return lida;
 }
 
-OpcoesGerar leOpcoes(const QStringList &argumentos) {
+OpcoesGerar leOpcoes(const QStringList& argumentos, const QDate& hoje) {
     static const QStringList comValor{QStringLiteral("--empresa"), QStringLiteral("--de"),
-                                      QStringLiteral("--ate"), QStringLiteral("--lista"),
-                                      QStringLiteral("--pedidos")};
+                                      QStringLiteral("--ate"),     QStringLiteral("--dias"),
+                                      QStringLiteral("--lista"),   QStringLiteral("--pedidos")};
     QMap<QString, QString> valores;
     QSet<QString> sinais;
     for (int i = 0; i < argumentos.size(); ++i) {
@@ -77,10 +81,23 @@ OpcoesGerar leOpcoes(const QStringList &argumentos) {
     OpcoesGerar opcoes;
     if (valores.contains(QStringLiteral("--empresa")))
         opcoes.empresa = positivo(valores.value(QStringLiteral("--empresa")), QStringLiteral("--empresa"));
-    if (!valores.contains(QStringLiteral("--de")) || !valores.contains(QStringLiteral("--ate")))
-        throw UsoIncorreto(QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA."));
-    opcoes.inicial = data(valores.value(QStringLiteral("--de")), QStringLiteral("--de"));
-    opcoes.final = data(valores.value(QStringLiteral("--ate")), QStringLiteral("--ate"));
+    const bool datas = valores.contains(QStringLiteral("--de")) || valores.contains(QStringLiteral("--ate"));
+    const std::optional<QString> dias = valores.contains(QStringLiteral("--dias"))
+                                            ? std::optional<QString>(valores.value(QStringLiteral("--dias")))
+                                            : std::nullopt;
+    QString erro;
+    const std::optional<PeriodoDias> periodo = PeriodoDosDias(dias, datas, hoje, erro);
+    if (!erro.isEmpty())
+        throw UsoIncorreto(erro);
+    if (periodo) {
+        opcoes.inicial = periodo->inicial;
+        opcoes.final = periodo->final;
+    } else {
+        if (!valores.contains(QStringLiteral("--de")) || !valores.contains(QStringLiteral("--ate")))
+            throw UsoIncorreto(kInformePeriodo);
+        opcoes.inicial = data(valores.value(QStringLiteral("--de")), QStringLiteral("--de"));
+        opcoes.final = data(valores.value(QStringLiteral("--ate")), QStringLiteral("--ate"));
+    }
     if (opcoes.inicial > opcoes.final)
         throw UsoIncorreto(QStringLiteral("O início do período (--de) é posterior ao fim (--ate)."));
     const QString lista = valores.value(QStringLiteral("--lista"), QStringLiteral("pendentes"));
@@ -127,8 +144,8 @@ void preparaConsole(TF_IntegracaoPedidosRoteirizacao &console, const OpcoesGerar
     }
 }
 
-// One line per order the SEFAZ check looked at, as its dialog lists them.
-void imprimeConsultaSefaz(const QList<ResultadoSefaz> &resultado) {
+// One line per order the SEFAZ check looked at, as its dialog lists them, then its counts.
+void imprimeConsultaSefaz(const QList<ResultadoSefaz>& resultado, const ResumoConsultaSefaz& resumo) {
     for (const ResultadoSefaz &linha : resultado)
         std::fputs(QStringLiteral("SEFAZ: %1;%2;%3;%4\n")
                        .arg(QString::number(static_cast<qint64>(linha.PEDIDO)), linha.CLIENTE, linha.SITUACAO,
@@ -136,23 +153,80 @@ void imprimeConsultaSefaz(const QList<ResultadoSefaz> &resultado) {
                        .toUtf8()
                        .constData(),
                    stdout);
+    std::fputs((QStringLiteral("SEFAZ-RESUMO: ") + TextoResumoSefaz(resumo) + QLatin1Char('\n'))
+                   .toUtf8()
+                   .constData(),
+               stdout);
     std::fflush(stdout);
+}
+
+// The ticked orders of the list, as the send will take them.
+QList<qint64> pedidosMarcados(GradeDados& grade) {
+    QList<qint64> pedidos;
+    for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro)
+        if (grade.valor(registro, QStringLiteral("SELECIONADO")).toInt() == 1)
+            pedidos.append(qRound64(grade.valor(registro, QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble()));
+    return pedidos;
+}
+
+// How many of the orders the base now records as sent (the monitoring send writes their
+// integration rows as the service accepts them).
+const QString kSqlPedidosEnviados =
+    QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM ZERIX_VEN.PEDIDO_INTEGRACAO I "
+                   "WHERE I.SITUACAO_INTEGRACAO = 'E' AND I.SEQUENCIAL_PEDIDO IN (SELECT L.VALOR FROM %1 L)");
+
+int pedidosEnviados(const BancoDados& banco, const QList<qint64>& pedidos) {
+    if (pedidos.isEmpty())
+        return 0;
+    Consulta consulta(banco,
+                      kSqlPedidosEnviados.arg(banco.dialeto().listaNumeros(QStringLiteral(":PEDIDOS"))));
+    consulta.vincula(QStringLiteral(":PEDIDOS"), TextoListaNumeros(pedidos)).executa();
+    return consulta.proxima() ? qRound(consulta.numero(QStringLiteral("QUANTIDADE"))) : 0;
+}
+
+QString textoPedidos(int quantidade) {
+    return quantidade == 1 ? QStringLiteral("1 pedido") : QStringLiteral("%1 pedidos").arg(quantidade);
 }
 
 } // namespace
 
+QString TextoResumoEnvioPedidos(int enviados, int marcados) {
+    QString texto = textoPedidos(enviados) +
+                    (enviados == 1 ? QStringLiteral(" enviado") : QStringLiteral(" enviados")) +
+                    QStringLiteral(" ao monitoramento");
+    if (marcados > enviados)
+        texto += QStringLiteral(", %1 não").arg(textoPedidos(marcados - enviados));
+    return texto;
+}
+
 int LoteGerar(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
               Interacao &interacao) {
     try {
-        const OpcoesGerar opcoes = leOpcoes(argumentos);
+        const OpcoesGerar opcoes = leOpcoes(argumentos, HojeNoServidor(console.modulo().Database1));
         preparaConsole(console, opcoes);
+        GradeDados& grade = *console.grade(opcoes.lista);
+        // A quiet day is no failure for a daily job: nothing to generate is said and ends well.
+        if (opcoes.todos && grade.quantidadeRegistros() == 0) {
+            interacao.aviso(kAvisoNadaAGerar.arg(opcoes.lista == ListaPedidos::Enviados
+                                                     ? QStringLiteral("enviados")
+                                                     : QStringLiteral("pendentes")));
+            return kSucesso;
+        }
+        const bool envio = GeracaoEnviaAoMonitoramento(console);
+        const QList<qint64> marcados = envio ? pedidosMarcados(grade) : QList<qint64>();
         QStringList arquivos;
         const ResultadoGeracao resultado = GeraRemessaNoConsole(console, imprimeConsultaSefaz, &arquivos);
-        // What was written, whatever the outcome: a script collects the files from these lines.
         QString saida;
-        for (const QString &arquivo : arquivos)
-            saida += QStringLiteral("ARQUIVO: %1\n").arg(QFileInfo(arquivo).absoluteFilePath());
-        saida += QStringLiteral("ARQUIVOS: %1\n").arg(arquivos.size());
+        if (envio) {
+            saida = QStringLiteral("RESUMO: %1\n")
+                        .arg(TextoResumoEnvioPedidos(pedidosEnviados(console.modulo().Database1, marcados),
+                                                     static_cast<int>(marcados.size())));
+        } else {
+            // What was written, whatever the outcome: a script collects the files from these lines.
+            for (const QString& arquivo : arquivos)
+                saida += QStringLiteral("ARQUIVO: %1\n").arg(QFileInfo(arquivo).absoluteFilePath());
+            saida += QStringLiteral("ARQUIVOS: %1\n").arg(arquivos.size());
+        }
         std::fputs(saida.toUtf8().constData(), stdout);
         std::fflush(stdout);
         switch (resultado) {

@@ -1,4 +1,5 @@
 #include "console/LoteRetorno.h"
+#include "console/PeriodoLote.h"
 
 #include "console/ColunasConsole.h"
 #include "console/ProcessamentoRetorno.h"
@@ -100,14 +101,26 @@ QDate data(const OpcoesLidas &opcoes, const QString &opcao) {
     return lida;
 }
 
-// The period of --de and --ate (both or neither); without them, the console's default: the 30
-// days up to the server's date.
+// The period of --de and --ate (both or neither), or of --dias; without them, the console's
+// default: the 30 days up to the server's date.
 SelecaoRetorno periodo(const BancoDados &banco, const OpcoesLidas &opcoes, bool obrigatorio) {
     const bool de = opcoes.tem(QStringLiteral("--de"));
     const bool ate = opcoes.tem(QStringLiteral("--ate"));
-    if (de != ate || (obrigatorio && !de))
-        throw UsoIncorreto(QStringLiteral("Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA."));
     SelecaoRetorno selecao;
+    QString erro;
+    const std::optional<PeriodoDias> dias = PeriodoDosDias(
+        opcoes.tem(QStringLiteral("--dias")) ? std::optional<QString>(opcoes.valor(QStringLiteral("--dias")))
+                                             : std::nullopt,
+        de || ate, HojeNoServidor(banco), erro);
+    if (!erro.isEmpty())
+        throw UsoIncorreto(erro);
+    if (dias) {
+        selecao.dataInicial = dias->inicial;
+        selecao.dataFinal = dias->final;
+        return selecao;
+    }
+    if (de != ate || (obrigatorio && !de))
+        throw UsoIncorreto(kInformePeriodo);
     if (de) {
         selecao.dataInicial = data(opcoes, QStringLiteral("--de"));
         selecao.dataFinal = data(opcoes, QStringLiteral("--ate"));
@@ -118,6 +131,65 @@ SelecaoRetorno periodo(const BancoDados &banco, const OpcoesLidas &opcoes, bool 
         selecao.dataInicial = selecao.dataFinal.addDays(-30);
     }
     return selecao;
+}
+
+// The highest route-return and inconsistency keys before a run: the rows above them are the run's.
+struct MarcoRetornos {
+    qint64 retorno = 0;
+    qint64 inconsistencia = 0;
+};
+
+const QString kSqlMarcoRetornos = QStringLiteral(
+    "SELECT (SELECT COALESCE(MAX(ID_RETORNO_ROTEIRIZADOR), 0) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR) RETORNO, "
+    "(SELECT COALESCE(MAX(ID_INCONSISTENCIA), 0) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS) "
+    "INCONSISTENCIA "
+    "FROM DUAL");
+const QString kSqlRomaneiosDesde = QStringLiteral(
+    "SELECT DISTINCT P.SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR R "
+    "JOIN ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP ON RP.ID_RETORNO_ROTEIRIZADOR = R.ID_RETORNO_ROTEIRIZADOR "
+    "JOIN ZERIX_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = RP.SEQUENCIAL_PEDIDO "
+    "WHERE R.ID_RETORNO_ROTEIRIZADOR > :RETORNO AND R.CODIGO_EMPRESA = :EMPRESA "
+    "AND P.SEQUENCIAL_ROMANEIO IS NOT NULL ORDER BY 1");
+const QString kSqlPedidosDesde = QStringLiteral(
+    "SELECT COUNT(*) QUANTIDADE FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR R "
+    "JOIN ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP ON RP.ID_RETORNO_ROTEIRIZADOR = R.ID_RETORNO_ROTEIRIZADOR "
+    "WHERE R.ID_RETORNO_ROTEIRIZADOR > :RETORNO AND R.CODIGO_EMPRESA = :EMPRESA");
+const QString kSqlRecusadosDesde = QStringLiteral(
+    "SELECT COUNT(DISTINCT SEQUENCIAL_PEDIDO) QUANTIDADE FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_INCONSIS "
+    "WHERE ID_INCONSISTENCIA > :INCONSISTENCIA AND CODIGO_EMPRESA = :EMPRESA");
+
+MarcoRetornos marcoRetornos(const BancoDados& banco) {
+    Consulta consulta(banco, kSqlMarcoRetornos);
+    consulta.executa();
+    if (!consulta.proxima())
+        return {};
+    return {qRound64(consulta.numero(QStringLiteral("RETORNO"))),
+            qRound64(consulta.numero(QStringLiteral("INCONSISTENCIA")))};
+}
+
+int quantidade(const BancoDados& banco, const QString& sql, const QMap<QString, QVariant>& valores) {
+    Consulta consulta(banco, sql);
+    for (auto valor = valores.cbegin(); valor != valores.cend(); ++valor)
+        consulta.vincula(valor.key(), valor.value());
+    consulta.executa();
+    return consulta.proxima() ? qRound(consulta.numero(QStringLiteral("QUANTIDADE"))) : 0;
+}
+
+ResumoRetornoRavex resumoDesde(const BancoDados& banco, const MarcoRetornos& antes, int empresa) {
+    ResumoRetornoRavex resumo;
+    Consulta romaneios(banco, kSqlRomaneiosDesde);
+    romaneios.vincula(QStringLiteral(":RETORNO"), antes.retorno)
+        .vincula(QStringLiteral(":EMPRESA"), empresa)
+        .executa();
+    while (romaneios.proxima())
+        resumo.importacao.romaneios.append(qRound64(romaneios.numero(QStringLiteral("SEQUENCIAL_ROMANEIO"))));
+    resumo.importacao.pedidos =
+        quantidade(banco, kSqlPedidosDesde,
+                   {{QStringLiteral(":RETORNO"), antes.retorno}, {QStringLiteral(":EMPRESA"), empresa}});
+    resumo.recusados = quantidade(
+        banco, kSqlRecusadosDesde,
+        {{QStringLiteral(":INCONSISTENCIA"), antes.inconsistencia}, {QStringLiteral(":EMPRESA"), empresa}});
+    return resumo;
 }
 
 // The company of --empresa (the host already set it as the session's), else the session's; the
@@ -243,14 +315,14 @@ QList<ColunaGrade> colunasPedidosLote() {
 
 int LoteRetorno(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
                 Interacao &interacao) {
-    const DefinicaoOpcoes definicao{
-        QStringLiteral("retorno"),
-        QStringLiteral(
-            "retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]"),
-        {QStringLiteral("--empresa"), QStringLiteral("--arquivo"), QStringLiteral("--de"),
-         QStringLiteral("--ate")},
-        {QStringLiteral("--sim")},
-        {}};
+    const DefinicaoOpcoes definicao{QStringLiteral("retorno"),
+                                    QStringLiteral("retorno [--empresa N] [--arquivo ARQUIVO] [--de "
+                                                   "DD/MM/AAAA --ate DD/MM/AAAA | --dias N] [--sim]"),
+                                    {QStringLiteral("--empresa"), QStringLiteral("--arquivo"),
+                                     QStringLiteral("--de"), QStringLiteral("--ate"),
+                                     QStringLiteral("--dias")},
+                                    {QStringLiteral("--sim")},
+                                    {}};
     return executa(definicao, argumentos, interacao, [&](const OpcoesLidas &opcoes) {
         const BancoDados &banco = bancoDe(console);
         SelecaoRetorno selecao = periodo(banco, opcoes, false);
@@ -270,8 +342,17 @@ int LoteRetorno(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &ar
         InteracaoComArquivo comArquivo(interacao, arquivo);
         ProgressoMudo progresso;
         TelaLote tela(console.abreMonitoramento);
+        const bool ravex = parametros.layout == kLayoutRavex;
+        const MarcoRetornos antes = ravex ? marcoRetornos(banco) : MarcoRetornos{};
         const ResultadoRetorno resultado = ProcessaRetorno(banco, selecao, parametros, comArquivo, progresso, tela,
                                                            &console.modulo().transporteHttp());
+        // The Ravex routes come through the trip-monitoring screen, which hands back no return key:
+        // what the run made is read from the rows it added.
+        if (ravex) {
+            escreve(QStringLiteral("RESUMO: %1\n")
+                        .arg(TextoResumoRetornoRavex(resumoDesde(banco, antes, selecao.codigoEmpresa))));
+            return resultado.desfecho == DesfechoRetorno::Importado ? kSucesso : kFalha;
+        }
         // Visilog with no active route in the period: the run ended, there was nothing to import.
         if (resultado.desfecho == DesfechoRetorno::SemRotas)
             return kSucesso;
@@ -289,8 +370,9 @@ int LoteRoteirizados(TF_IntegracaoPedidosRoteirizacao &console, const QStringLis
                      Interacao &interacao) {
     const DefinicaoOpcoes definicao{
         QStringLiteral("roteirizados"),
-        QStringLiteral("roteirizados [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--json]"),
-        {QStringLiteral("--empresa"), QStringLiteral("--de"), QStringLiteral("--ate")},
+        QStringLiteral("roteirizados [--empresa N] (--de DD/MM/AAAA --ate DD/MM/AAAA | --dias N) [--json]"),
+        {QStringLiteral("--empresa"), QStringLiteral("--de"), QStringLiteral("--ate"),
+         QStringLiteral("--dias")},
         {QStringLiteral("--json"), QStringLiteral("--sim")},
         {}};
     return executa(definicao, argumentos, interacao, [&](const OpcoesLidas &opcoes) {
@@ -361,6 +443,25 @@ int LoteRomaneios(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &
     });
 }
 
+QString TextoResumoRetornoRavex(const ResumoRetornoRavex& resumo) {
+    QStringList partes;
+    if (!resumo.importacao.vazio())
+        partes.append(TextoResumoImportacao(resumo.importacao));
+    if (resumo.recusados > 0)
+        partes.append(resumo.recusados == 1 ? QStringLiteral("1 pedido recusado")
+                                            : QStringLiteral("%1 pedidos recusados").arg(resumo.recusados));
+    return partes.isEmpty() ? QStringLiteral("nenhuma rota nova") : partes.join(QStringLiteral(", "));
+}
+
+QString TextoResumoCrossDocking(qint64 romaneio, bool marcar, AlteracaoCrossDocking alteracao) {
+    const QString estado = marcar ? QStringLiteral("marcado") : QStringLiteral("desmarcado");
+    if (alteracao == AlteracaoCrossDocking::JaEstava)
+        return QStringLiteral("cross docking do romaneio %1 já estava %2: nada foi alterado")
+            .arg(romaneio)
+            .arg(estado);
+    return QStringLiteral("cross docking do romaneio %1 %2").arg(romaneio).arg(estado);
+}
+
 int LoteCrossDocking(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argumentos,
                      Interacao &interacao) {
     const DefinicaoOpcoes definicao{
@@ -391,6 +492,10 @@ int LoteCrossDocking(TF_IntegracaoPedidosRoteirizacao &console, const QStringLis
         RomaneioRetorno romaneio;
         romaneio.sequencialRomaneio = sequencialRomaneio;
         const AlteracaoCrossDocking alteracao = alteraCrossDocking(banco, romaneio, marcar, interacao);
-        return alteracao == AlteracaoCrossDocking::CarregamentoIniciado ? kFalha : kSucesso;
+        if (alteracao == AlteracaoCrossDocking::CarregamentoIniciado)
+            return kFalha;
+        escreve(QStringLiteral("RESUMO: %1\n")
+                    .arg(TextoResumoCrossDocking(sequencialRomaneio, marcar, alteracao)));
+        return kSucesso;
     });
 }

@@ -1,6 +1,7 @@
 #include "console/LoteViagem.h"
 
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
+#include "monitoring/SessaoMonitoramento.h"
 #include "monitoring/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
@@ -129,6 +130,14 @@ std::optional<qint64> romaneioPedido(const OpcoesViagem& opcoes, Interacao& inte
 
 } // namespace
 
+QString TextoResumoViagem(const QString& acao, qint64 romaneio, bool executou, bool concluida) {
+    QString resultado = QStringLiteral("nenhuma operação executada na situação atual do romaneio");
+    if (executou)
+        resultado =
+            concluida ? QStringLiteral("operação concluída") : QStringLiteral("operação não concluída");
+    return QStringLiteral("viagem %1 do romaneio %2: %3").arg(acao).arg(romaneio).arg(resultado);
+}
+
 int LoteViagem(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& argumentos,
                Interacao& interacao) {
     return executa(kUsoViagem, interacao, [&] {
@@ -146,15 +155,29 @@ int LoteViagem(TF_IntegracaoPedidosRoteirizacao& console, const QStringList& arg
         const int codigoEmpresa = empresa(banco, opcoes);
         exigeRomaneioDaEmpresa(banco, romaneio, codigoEmpresa);
 
-        if (!console.abreMonitoramento)
-            throw Erro(QStringLiteral("A tela de monitoramento de viagens não está disponível."));
-        const auto sessao = console.abreMonitoramento(codigoEmpresa);
-        zerix::monitoramento::MonitoramentoViagens& logica = sessao->logica();
+        // The screen's memo as LOG: lines, counted: an operation that has nothing to do in the
+        // manifest's state writes none, and the summary says so.
+        int linhas = 0;
+        bool falhou = false;
+        zerix::monitoramento::SessaoMonitoramentoLote sessao(
+            banco, console.modulo().transporteHttp(), interacao,
+            [&linhas](const QString& linha) {
+                ++linhas;
+                std::fputs((linha + QLatin1Char('\n')).toUtf8().constData(), stdout);
+                std::fflush(stdout);
+            },
+            codigoEmpresa, &falhou);
+        zerix::monitoramento::MonitoramentoViagens& logica = sessao.logica();
         logica.vSequencialRomaneio() = static_cast<double>(romaneio);
         // Start again with the manifest set: what the start loads may depend on it.
         logica.FormShow();
-        const bool concluida = (logica.*(acao->second))();
-        sessao->mostraLog();
+        const bool concluida = (logica.*(acao->second))() && !falhou;
+        std::fputs(QStringLiteral("RESUMO: %1\n")
+                       .arg(TextoResumoViagem(acao->first, romaneio, linhas > 0, concluida))
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+        std::fflush(stdout);
         return concluida ? kSucesso : kFalha;
     });
 }

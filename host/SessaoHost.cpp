@@ -148,7 +148,8 @@ int executaNaBiblioteca(const EnderecoBase &endereco, qint64 desvioRelogio, cons
     if (pessoa) {
         interacao = std::make_unique<InteracaoQt>();
     } else {
-        auto roteirizada = std::make_unique<InteracaoRoteirizada>(opcoes.json ? stderr : stdout);
+        // Every ERRO: line goes to the error output; with --json the others too (stdout holds only JSON).
+        auto roteirizada = std::make_unique<InteracaoRoteirizada>(opcoes.json ? stderr : stdout, stderr);
         roteirizada->defineRespostaPadrao(opcoes.sim);
         lote = roteirizada.get();
         interacao = std::move(roteirizada);

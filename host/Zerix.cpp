@@ -51,19 +51,22 @@ Comandos do Zerix:
                             monitoramento) com os dados da base, guardando o que recebe entre
                             execuções e injetando falhas a pedido; SIGTERM ou Ctrl-C encerra
 
-Ações da Integração Roteirização (sem janela; mensagens na saída como INFO:, AVISO:, ERRO:, PERGUNTA:):
-  pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados|inconsistentes] [--json]
+Ações da Integração Roteirização (sem janela; mensagens em linhas INFO:, AVISO:, PERGUNTA: na saída
+padrão e ERRO: na saída de erros; PERÍODO é --de DD/MM/AAAA --ate DD/MM/AAAA ou --dias N, os últimos
+N dias até hoje):
+  pedidos [--empresa N] PERÍODO [--lista pendentes|enviados|inconsistentes] [--json]
                             lista os pedidos como o console depois de "Localizar"
-  gerar [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--sim]
+  gerar [--empresa N] PERÍODO [--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--sim]
                             marca os pedidos e gera a remessa; nos pendentes, antes, a consulta
-                            SEFAZ dos clientes (uma linha "SEFAZ: pedido;cliente;situação;bloqueado")
+                            SEFAZ dos clientes (uma linha "SEFAZ: pedido;cliente;situação;bloqueado"
+                            por pedido e uma "SEFAZ-RESUMO:" com as contagens)
   carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,... | --todos) [--sim]
   carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]
-  carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA
+  carga clientes [--empresa N] PERÍODO
                             carga inicial de produtos, veículos ou clientes
-  retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]
+  retorno [--empresa N] [--arquivo ARQUIVO] [PERÍODO] [--sim]
                             processa o retorno do roteirizador
-  roteirizados [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--json]
+  roteirizados [--empresa N] PERÍODO [--json]
   desfazer [--empresa N] --retorno ID [--sim]
   romaneios [--empresa N] --retorno ID [--json]
   crossdocking marcar|desmarcar [--empresa N] --romaneio N
@@ -79,19 +82,26 @@ Saída: 0 a ação terminou e fez o que foi pedido, 1 falhou, 2 uso incorreto.
 // --- Help of each command (zerix COMANDO --help): its usage line, as the command prints it on a
 // wrong command line, then what it does, its options and its output.
 
-const char *const kAjudaPeriodo =
-    "  --de DD/MM/AAAA, --ate DD/MM/AAAA  período (o início não pode ser posterior ao fim)\n";
+const char* const kAjudaPeriodo =
+    "  --de DD/MM/AAAA, --ate DD/MM/AAAA  período (o início não pode ser posterior ao fim)\n"
+    "  --dias N                  em vez de --de e --ate: os últimos N dias até hoje (a data do servidor)\n";
 const char *const kAjudaEmpresa =
     "  --empresa N               empresa (padrão: 1); o usuário precisa de permissão nela\n";
 const char *const kAjudaSim = "  --sim                     responde Sim às perguntas (sem ela: Não)\n";
-const char *const kAjudaSaida =
-    "\nSaída: mensagens em linhas INFO:, AVISO:, ERRO:, PERGUNTA: (com --json, na saída de erros).\n"
+const char* const kAjudaSaida =
+    "\nSaída: mensagens em linhas INFO:, AVISO:, PERGUNTA: na saída padrão e ERRO: na saída de erros.\n"
+    "Código de saída: 0 a ação terminou e fez o que foi pedido, 1 falhou, 2 uso incorreto.\n";
+// Commands that print a list as JSON keep stdout for the JSON alone.
+const char* const kAjudaSaidaJson =
+    "\nSaída: mensagens em linhas INFO:, AVISO:, PERGUNTA: na saída padrão e ERRO: na saída de erros\n"
+    "(com --json, todas na saída de erros).\n"
     "Código de saída: 0 a ação terminou e fez o que foi pedido, 1 falhou, 2 uso incorreto.\n";
 
 struct AjudaComando {
     const char *uso;
     const char *descricao;
     QStringList partes; // options, in the order of the usage line
+    bool json = false;  // takes --json
 };
 
 const std::map<QString, AjudaComando> &ajudas() {
@@ -106,7 +116,8 @@ const std::map<QString, AjudaComando> &ajudas() {
           "script numa única "
           "transação.",
           {QStringLiteral("  --json                    as linhas como um vetor JSON de objetos\n"),
-           QStringLiteral("  -f ARQUIVO                script SQL em UTF-8\n")}}},
+           QStringLiteral("  -f ARQUIVO                script SQL em UTF-8\n")},
+          true}},
         {QStringLiteral("console"),
          {"Uso: zerix console [--empresa N] [--nao-modal]",
           "Abre a Integração Roteirização na tela.",
@@ -114,7 +125,7 @@ const std::map<QString, AjudaComando> &ajudas() {
            QStringLiteral(
                "  --nao-modal               a janela não é modal; o comando termina quando ela fecha\n")}}},
         {QStringLiteral("pedidos"),
-         {"Uso: zerix pedidos [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista "
+         {"Uso: zerix pedidos [--empresa N] (--de DD/MM/AAAA --ate DD/MM/AAAA | --dias N) [--lista "
           "pendentes|enviados|inconsistentes] "
           "[--json]",
           "Lista os pedidos como o console depois de \"Localizar\": as colunas visíveis da grade com os "
@@ -122,12 +133,20 @@ const std::map<QString, AjudaComando> &ajudas() {
           "com --json, um vetor de objetos com todas as colunas da consulta.",
           {QString::fromUtf8(kAjudaEmpresa), QString::fromUtf8(kAjudaPeriodo),
            QStringLiteral("  --lista LISTA             pendentes (padrão), enviados ou inconsistentes\n"),
-           QStringLiteral("  --json                    saída em JSON\n")}}},
+           QStringLiteral("  --json                    saída em JSON\n")},
+          true}},
         {QStringLiteral("gerar"),
-         {"Uso: zerix gerar [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--lista pendentes|enviados] "
+         {"Uso: zerix gerar [--empresa N] (--de DD/MM/AAAA --ate DD/MM/AAAA | --dias N) [--lista "
+          "pendentes|enviados] "
           "(--pedidos N,N,... | --todos) [--sim]",
-          "Marca os pedidos e gera a remessa como \"Gerar\" do console. Cada arquivo gravado sai numa linha "
-          "ARQUIVO:.",
+          "Marca os pedidos e gera a remessa como \"Gerar\" do console. Nos pendentes, antes, a consulta "
+          "SEFAZ "
+          "dos clientes: uma linha SEFAZ: pedido;cliente;situação;bloqueado por pedido consultado e uma "
+          "SEFAZ-RESUMO: com os pedidos verificados, os bloqueados (fora da remessa) e os não consultados. "
+          "Cada "
+          "arquivo gravado sai numa linha ARQUIVO: e a quantidade numa ARQUIVOS:; o envio ao monitoramento "
+          "(Ravex 2.0) termina com RESUMO: e os pedidos enviados. Com --todos e a lista vazia: AVISO: e "
+          "código 0.",
           {QString::fromUtf8(kAjudaEmpresa), QString::fromUtf8(kAjudaPeriodo),
            QStringLiteral("  --lista LISTA             pendentes (padrão) ou enviados\n"),
            QStringLiteral("  --pedidos N,N,...         os pedidos a marcar\n"),
@@ -136,7 +155,7 @@ const std::map<QString, AjudaComando> &ajudas() {
         {QStringLiteral("carga"),
          {"Uso: zerix carga produtos [--empresa N] (--grupos FAMILIA:GRUPO,... | --todos) [--sim]\n"
           "       zerix carga veiculos [--empresa N] (--veiculos N,... | --todos) [--sim]\n"
-          "       zerix carga clientes [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA",
+          "       zerix carga clientes [--empresa N] (--de DD/MM/AAAA --ate DD/MM/AAAA | --dias N)",
           "Carga inicial de produtos, veículos ou clientes para o roteirizador. Cada arquivo gravado sai "
           "numa linha "
           "ARQUIVO:.",
@@ -146,22 +165,26 @@ const std::map<QString, AjudaComando> &ajudas() {
            QStringLiteral("  --todos                   marca todas as linhas da lista\n"),
            QString::fromUtf8(kAjudaPeriodo), QString::fromUtf8(kAjudaSim)}}},
         {QStringLiteral("retorno"),
-         {"Uso: zerix retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA] [--sim]",
+         {"Uso: zerix retorno [--empresa N] [--arquivo ARQUIVO] [--de DD/MM/AAAA --ate DD/MM/AAAA | --dias "
+          "N] "
+          "[--sim]",
           "Processa o retorno do roteirizador (o arquivo, para PathFind e Roadnet). Layout 2 (Visilog): "
-          "sem arquivo, pede ao serviço Visilog as rotas do período (--de/--ate); a resposta \"[]\" "
+          "sem arquivo, pede ao serviço Visilog as rotas do período (--de/--ate ou --dias); a resposta \"[]\" "
           "(nenhuma rota ativa) é o aviso \"Não foi Encontrada rotas Ativas nesse Período!\" e sai com 0. "
           "Layout 4 (Ravex): sem arquivo nem período, pede ao Ravex as rotas planejadas desde a última "
-          "execução (um dia a partir dela) e cada linha do progresso sai como LOG:. Linhas RETORNO: com o "
+          "execução (um dia a partir dela), cada linha do progresso sai como LOG: e a última linha, RESUMO:, "
+          "diz as rotas, os pedidos e os romaneios feitos e os pedidos recusados. Linhas RETORNO: com o "
           "código do retorno criado, RESUMO: com as rotas, os pedidos e os romaneios gravados "
           "e INCONSISTENCIA: pedido;placa;motivo para cada pedido recusado.",
           {QString::fromUtf8(kAjudaEmpresa),
            QStringLiteral("  --arquivo ARQUIVO         o arquivo de retorno\n"),
            QString::fromUtf8(kAjudaPeriodo), QString::fromUtf8(kAjudaSim)}}},
         {QStringLiteral("roteirizados"),
-         {"Uso: zerix roteirizados [--empresa N] --de DD/MM/AAAA --ate DD/MM/AAAA [--json]",
+         {"Uso: zerix roteirizados [--empresa N] (--de DD/MM/AAAA --ate DD/MM/AAAA | --dias N) [--json]",
           "Lista os retornos importados no período, como a aba \"Roteirizados\".",
           {QString::fromUtf8(kAjudaEmpresa), QString::fromUtf8(kAjudaPeriodo),
-           QStringLiteral("  --json                    saída em JSON\n")}}},
+           QStringLiteral("  --json                    saída em JSON\n")},
+          true}},
         {QStringLiteral("desfazer"),
          {"Uso: zerix desfazer [--empresa N] --retorno ID [--sim]",
           "Desfaz um retorno importado.",
@@ -175,7 +198,8 @@ const std::map<QString, AjudaComando> &ajudas() {
           "com as colunas do seu romaneio.",
           {QString::fromUtf8(kAjudaEmpresa),
            QStringLiteral("  --retorno ID              o código do retorno\n"),
-           QStringLiteral("  --json                    saída em JSON\n")}}},
+           QStringLiteral("  --json                    saída em JSON\n")},
+          true}},
         {QStringLiteral("crossdocking"),
          {"Uso: zerix crossdocking marcar|desmarcar [--empresa N] --romaneio N",
           "Marca ou desmarca o cross docking de um romaneio.",
@@ -217,7 +241,7 @@ bool pedeAjuda(const QStringList &comando) {
           << QString::fromUtf8(ajuda->second.descricao) << "\n\nOpções:\n";
     for (const QString &parte : ajuda->second.partes)
         saida << parte;
-    saida << QString::fromUtf8(kAjudaSaida);
+    saida << QString::fromUtf8(ajuda->second.json ? kAjudaSaidaJson : kAjudaSaida);
     saida.flush();
     std::exit(0);
 }
@@ -277,8 +301,13 @@ Opcoes leOpcoes(const QStringList &argumentos) {
                 usoIncorreto(QStringLiteral("--desvio-relogio espera um número de segundos entre %1 e %2.")
                                  .arg(-kDesvioMaximo)
                                  .arg(kDesvioMaximo));
-        } else if (argumento.startsWith(QLatin1String("--")) && opcoes.comando.isEmpty()) {
-            break; // options of the default command
+        } else if (argumento.startsWith(QLatin1String("--"))) {
+            // Options of the default command, the console; anything else names no option at all.
+            static const QStringList opcoesConsole{QStringLiteral("--empresa"), QStringLiteral("--nao-modal"),
+                                                   QStringLiteral("--sim")};
+            if (!opcoesConsole.contains(argumento))
+                usoIncorreto(QStringLiteral("Opção desconhecida: %1").arg(argumento));
+            break;
         } else {
             break;
         }
@@ -289,6 +318,30 @@ Opcoes leOpcoes(const QStringList &argumentos) {
     if (opcoes.comando.isEmpty() || opcoes.comando.first().startsWith(QLatin1String("--")))
         opcoes.comando.prepend(QStringLiteral("console"));
     return opcoes;
+}
+
+// --empresa takes a company's code in every command: anything else is wrong usage, answered with
+// the command's usage line before the base is opened.
+void confereEmpresa(const Opcoes& opcoes) {
+    const QString& nome = opcoes.comando.first();
+    const auto ajuda = ajudas().find(nome);
+    if (ajuda == ajudas().end())
+        return;
+    const QStringList resto = opcoes.comando.mid(1);
+    for (int i = 0; i < resto.size(); ++i) {
+        if (resto[i] != QLatin1String("--empresa"))
+            continue;
+        bool ok = false;
+        const QString valor = resto.value(i + 1);
+        if (valor.toInt(&ok) > 0 && ok)
+            continue;
+        QTextStream erro(stderr);
+        erro << QStringLiteral("--empresa espera o código de uma empresa (um número maior que zero): %1\n")
+                    .arg(valor)
+             << QString::fromUtf8(ajuda->second.uso) << '\n';
+        erro.flush();
+        std::exit(2);
+    }
 }
 
 // The console's own options are checked before anything needs a window, so that a mistyped
@@ -447,6 +500,8 @@ int main(int argc, char* argv[]) {
     // The simulator answers --help with its own options.
     if (pedeAjuda(opcoes.comando) && nome != QLatin1String("servicos"))
         mostraAjuda(nome);
+    if (nome != QLatin1String("console"))
+        confereEmpresa(opcoes);
     // Commands that open a window for a person.
     const bool pessoa = nome == QLatin1String("console") || nome == QLatin1String("monitoramento");
     if (pessoa) {

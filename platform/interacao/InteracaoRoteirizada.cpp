@@ -18,13 +18,17 @@ QString InteracaoRoteirizada::prefixo(Tipo tipo) {
 
 void InteracaoRoteirizada::registra(Tipo tipo, const QString& texto, const QString& sufixo) {
     mensagens_.append({tipo, texto});
-    if (!saida_)
+    FILE* destino = tipo == Tipo::Erro ? saidaErros_ : saida_;
+    if (!destino)
         return;
     // One message per line: line breaks inside a text become " / ".
     QString linha = texto;
     linha.replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).replace(QLatin1Char('\n'), QStringLiteral(" / "));
-    std::fputs((prefixo(tipo) + linha + sufixo + QLatin1Char('\n')).toUtf8().constData(), saida_);
-    std::fflush(saida_);
+    // What went before an error is on the screen before the error.
+    if (destino != saida_ && saida_)
+        std::fflush(saida_);
+    std::fputs((prefixo(tipo) + linha + sufixo + QLatin1Char('\n')).toUtf8().constData(), destino);
+    std::fflush(destino);
 }
 
 void InteracaoRoteirizada::informacao(const QString& texto) { registra(Tipo::Informacao, texto); }

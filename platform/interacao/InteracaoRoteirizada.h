@@ -9,7 +9,8 @@
 
 // Records every message with its kind and exact text and answers from a script. With an output
 // stream it also prints each one as a line ("INFO: ", "AVISO: ", "ERRO: ", "PERGUNTA: ") for the
-// batch commands.
+// batch commands; "ERRO: " lines go to the error stream when one is given (the batch commands'
+// rule: every error on the error output).
 class InteracaoRoteirizada : public Interacao {
 public:
     enum class Tipo { Informacao, Aviso, Erro, Pergunta };
@@ -19,7 +20,8 @@ public:
         bool operator==(const Mensagem&) const = default;
     };
 
-    explicit InteracaoRoteirizada(FILE* saida = nullptr) : saida_(saida) {}
+    explicit InteracaoRoteirizada(FILE* saida = nullptr, FILE* saidaErros = nullptr)
+        : saida_(saida), saidaErros_(saidaErros ? saidaErros : saida) {}
 
     // Answers given to questions in order; when they run out, respostaPadrao.
     void respondeSim(bool sim) { respostas_.push_back(sim); }
@@ -61,6 +63,7 @@ private:
     void registra(Tipo tipo, const QString& texto, const QString& sufixo = {});
 
     FILE* saida_;
+    FILE* saidaErros_;
     QList<Mensagem> mensagens_;
     QList<AparenciaPergunta> aparencias_;
     std::deque<bool> respostas_;

@@ -162,7 +162,16 @@ TEST_P(LoteCarga, FalhasSaemComUm) {
         layout(caso.layout);
         const Resultado r = zerix(caso.comando);
         EXPECT_EQ(r.codigo, 1) << texto(r);
-        EXPECT_EQ(r.linhas.value(r.linhas.size() - 1), caso.linha) << texto(r);
+        // An ERRO: line goes to the error output; a trip-monitoring LOG: line to the standard one,
+        // before the summary of what the send did.
+        if (caso.linha.startsWith(QStringLiteral("ERRO: "))) {
+            EXPECT_EQ(r.erros, caso.linha + QLatin1Char('\n')) << texto(r);
+        } else {
+            EXPECT_TRUE(r.linhas.contains(caso.linha)) << texto(r);
+            EXPECT_EQ(r.linhas.value(r.linhas.size() - 1),
+                      QStringLiteral("RESUMO: 0 veículos enviados ao monitoramento, 1 veículo não"))
+                << texto(r);
+        }
     }
     EXPECT_EQ(arquivos(), QStringList());
 }
@@ -179,11 +188,10 @@ TEST_P(LoteCarga, PastaQueNaoPodeSerGravadaSaiComUmSemArquivo) {
 
     EXPECT_EQ(r.codigo, 1) << texto(r);
     // One line per message: the line break of the writer's message is printed as " / ".
-    EXPECT_EQ(
-        r.linhas.mid(1),
-        QStringList{QStringLiteral("ERRO: Não foi possível gerar o arquivo de remessa para veículos!  / "
-                                   "Ocorreu o seguinte erro: Não foi possível criar a pasta \"%1\".")
-                        .arg(pasta)});
+    EXPECT_EQ(r.linhas.mid(1), QStringList());
+    EXPECT_EQ(r.erros, QStringLiteral("ERRO: Não foi possível gerar o arquivo de remessa para veículos!  / "
+                                      "Ocorreu o seguinte erro: Não foi possível criar a pasta \"%1\".\n")
+                           .arg(pasta));
     EXPECT_FALSE(QFileInfo::exists(pasta));
 }
 

@@ -3,6 +3,8 @@
 #include "tests/comum/BaseTeste.h"
 #include "tests/console/DadosTestePedidos.h"
 
+#include "platform/banco/Consulta.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -204,11 +208,11 @@ TEST_P(LotePedidosTeste, FailuresExitOneWithTheErrorDialogsText) {
     EXPECT_TRUE(divisao.erros.contains(QStringLiteral("estado"), Qt::CaseInsensitive)) << divisao.erros.toStdString();
     EXPECT_TRUE(divisao.saida.isEmpty()) << divisao.saida.toStdString();
 
+    // Every ERRO: line goes to the error output, with or without --json.
     const Resultado semEmpresa = zerix(QStringList{"pedidos", "--empresa", "9"} + periodo());
     EXPECT_EQ(semEmpresa.codigo, 1);
-    EXPECT_TRUE(
-        semEmpresa.saida.contains("ERRO: A empresa 9 não existe ou o usuário não tem permissão para ela."))
-        << semEmpresa.saida.toStdString();
+    EXPECT_EQ(semEmpresa.erros, "ERRO: A empresa 9 não existe ou o usuário não tem permissão para ela.\n");
+    EXPECT_TRUE(semEmpresa.saida.isEmpty()) << semEmpresa.saida.toStdString();
 }
 
 TEST_P(LotePedidosTeste, WrongUsageExitsTwoWithAPortugueseMessage) {
@@ -217,7 +221,7 @@ TEST_P(LotePedidosTeste, WrongUsageExitsTwoWithAPortugueseMessage) {
         QString mensagem;
     };
     const QList<Caso> casos{
-        {{"pedidos"}, "Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA."},
+        {{"pedidos"}, "Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA, ou com --dias N."},
         {{"pedidos", "--de", "01/03/2025"}, "Informe o período"},
         {{"pedidos", "--de", "2025-03-01", "--ate", "31/03/2025"}, "Data inválida em --de"},
         {{"pedidos", "--de", "31/02/2025", "--ate", "31/03/2025"}, "Data inválida em --de"},
@@ -236,6 +240,15 @@ TEST_P(LotePedidosTeste, WrongUsageExitsTwoWithAPortugueseMessage) {
          "O início do período (--de) é posterior ao fim (--ate)."},
         {{"carga", "clientes", "--de", "31/03/2025", "--ate", "01/03/2025"},
          "O início do período (--de) é posterior ao fim (--ate)."},
+        // --dias stands for --de and --ate, never beside them.
+        {{"pedidos", "--dias", "30", "--de", "01/03/2025"}, "Use --dias ou --de e --ate, não os dois."},
+        {{"gerar", "--dias", "30", "--ate", "01/03/2025", "--todos"},
+         "Use --dias ou --de e --ate, não os dois."},
+        {{"roteirizados", "--dias", "-1"}, "--dias espera um número de dias entre 0 e 36500: -1"},
+        {{"carga", "clientes", "--dias", "trinta"},
+         "--dias espera um número de dias entre 0 e 36500: trinta"},
+        {{"retorno", "--dias", "36501"}, "--dias espera um número de dias entre 0 e 36500: 36501"},
+        {{"gerar", "--todos"}, "Informe o período com --de DD/MM/AAAA e --ate DD/MM/AAAA, ou com --dias N."},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
@@ -243,6 +256,111 @@ TEST_P(LotePedidosTeste, WrongUsageExitsTwoWithAPortugueseMessage) {
         EXPECT_EQ(r.codigo, 2);
         EXPECT_TRUE(r.erros.contains(caso.mensagem)) << r.erros.toStdString();
         EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    }
+}
+
+// --dias N is the period from N days before the server's date to that date, for every command
+// that takes a period.
+TEST_P(LotePedidosTeste, DiasIsTheLastNDaysToTheServerDate) {
+    // The statement ends here: an open read would keep the SQLite base busy for the commands.
+    const QDate hoje = [this] {
+        Consulta agora(banco(),
+                       QStringLiteral("SELECT %1 AGORA FROM DUAL").arg(banco().dialeto().dataHoraServidor()));
+        agora.executa();
+        return agora.proxima() ? agora.data(QStringLiteral("AGORA")) : QDate();
+    }();
+    ASSERT_TRUE(hoje.isValid());
+    struct Emitido {
+        int pedido;
+        int diasAtras;
+    };
+    for (const Emitido& e : {Emitido{61, 0}, Emitido{62, 5}, Emitido{63, 6}}) {
+        PedidoTeste p;
+        p.sequencial = e.pedido;
+        p.emissao = hoje.addDays(-e.diasAtras).startOfDay();
+        dados().pedido(p);
+    }
+    const auto pedidos = [this](const QStringList& periodo) {
+        const Resultado r = zerix(QStringList{"pedidos", "--empresa", "1", "--json"} + periodo);
+        EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+        QList<int> numeros;
+        for (const QJsonValue& linha : QJsonDocument::fromJson(r.saida.toUtf8()).array())
+            numeros.append(linha.toObject().value(QStringLiteral("SEQUENCIAL_PEDIDO")).toInt());
+        std::sort(numeros.begin(), numeros.end());
+        return numeros;
+    };
+    EXPECT_EQ(pedidos({"--dias", "5"}), (QList<int>{61, 62}));
+    EXPECT_EQ(pedidos({"--dias", "0"}), (QList<int>{61}));
+    EXPECT_EQ(pedidos({"--dias", "6"}), (QList<int>{61, 62, 63}));
+    EXPECT_EQ(
+        pedidos({"--de", hoje.addDays(-5).toString("dd/MM/yyyy"), "--ate", hoje.toString("dd/MM/yyyy")}),
+        (QList<int>{61, 62}));
+    for (const QStringList& comando :
+         {QStringList{"roteirizados", "--dias", "5"}, QStringList{"roteirizados", "--dias", "5", "--json"}}) {
+        const Resultado r = zerix(comando);
+        EXPECT_EQ(r.codigo, 0) << comando.join(' ').toStdString() << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
+    }
+}
+
+// Regression: "--empresa x" got a bare message; "zerix --no-such-option" blamed the console.
+TEST_P(LotePedidosTeste, CompanyThatIsNoNumberAndUnknownTopLevelOptionGetTheUsage) {
+    const QList<QStringList> comandos{{"pedidos", "--dias", "5"},
+                                      {"gerar", "--dias", "5", "--todos"},
+                                      {"carga", "produtos", "--todos"},
+                                      {"retorno"},
+                                      {"roteirizados", "--dias", "5"},
+                                      {"desfazer", "--retorno", "1"},
+                                      {"romaneios", "--retorno", "1"},
+                                      {"crossdocking", "marcar", "--romaneio", "1"},
+                                      {"viagem", "envia", "--romaneio", "1"}};
+    for (const QStringList& comando : comandos) {
+        for (const char* empresa : {"x", "0", "-3", "2.5"}) {
+            SCOPED_TRACE(comando.join(' ').toStdString() + " --empresa " + empresa);
+            const Resultado r = zerix(comando + QStringList{"--empresa", QString::fromLatin1(empresa)});
+            EXPECT_EQ(r.codigo, 2);
+            EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+            const QStringList linhas = r.erros.split(QLatin1Char('\n'));
+            EXPECT_EQ(
+                linhas.value(0),
+                QStringLiteral("--empresa espera o código de uma empresa (um número maior que zero): ") +
+                    QString::fromLatin1(empresa));
+            EXPECT_TRUE(linhas.value(1).startsWith(QStringLiteral("Uso: zerix ") + comando.first()))
+                << r.erros.toStdString();
+        }
+    }
+    const Resultado desconhecida = zerix({"--no-such-option"});
+    EXPECT_EQ(desconhecida.codigo, 2);
+    EXPECT_TRUE(desconhecida.erros.startsWith(QStringLiteral("Opção desconhecida: --no-such-option\n")))
+        << desconhecida.erros.toStdString();
+    EXPECT_FALSE(desconhecida.erros.contains(QStringLiteral("de console")))
+        << desconhecida.erros.toStdString();
+    EXPECT_TRUE(desconhecida.erros.contains(QStringLiteral("Uso: zerix")))
+        << desconhecida.erros.toStdString();
+}
+
+// The help names --json only for the commands that take it.
+TEST_P(LotePedidosTeste, HelpMentionsJsonOnlyWhereTheCommandTakesIt) {
+    struct Caso {
+        QStringList comando;
+        bool json;
+    };
+    const QList<Caso> casos{{{"gerar"}, false},   {{"viagem"}, false}, {{"carga"}, false},
+                            {{"retorno"}, false}, {{"pedidos"}, true}, {{"roteirizados"}, true},
+                            {{"romaneios"}, true}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.comando.join(' ').toStdString());
+        const Resultado ajuda = zerix(caso.comando + QStringList{"--help"});
+        EXPECT_EQ(ajuda.codigo, 0);
+        EXPECT_EQ(ajuda.saida.contains(QStringLiteral("--json")), caso.json) << ajuda.saida.toStdString();
+        EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("ERRO: na saída de erros")))
+            << ajuda.saida.toStdString();
+    }
+    // A command that refuses --json says so as wrong usage.
+    for (const QStringList& comando : {QStringList{"gerar", "--dias", "5", "--todos", "--json"},
+                                       QStringList{"viagem", "envia", "--romaneio", "1", "--json"}}) {
+        const Resultado r = zerix(comando);
+        EXPECT_EQ(r.codigo, 2) << comando.join(' ').toStdString() << r.erros.toStdString();
     }
 }
 
@@ -270,9 +388,10 @@ TEST_P(LotePedidosTeste, UnknownCompanyOrCompanyWithoutParametersIsADataError) {
     executa(QStringLiteral("DELETE FROM ZERIX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 2"));
     const Resultado semParametros = zerix(QStringList{"pedidos", "--empresa", "2"} + periodo());
     EXPECT_EQ(semParametros.codigo, 1);
-    EXPECT_TRUE(semParametros.saida.contains(
-        "ERRO: A empresa 2 não tem parâmetros de vendas (ZERIX_VEN.PARAMETROS)."))
-        << semParametros.saida.toStdString() << semParametros.erros.toStdString();
+    // Regression: this line went to the standard output, while other errors went to the error output.
+    EXPECT_EQ(semParametros.erros,
+              "ERRO: A empresa 2 não tem parâmetros de vendas (ZERIX_VEN.PARAMETROS).\n");
+    EXPECT_TRUE(semParametros.saida.isEmpty()) << semParametros.saida.toStdString();
 }
 
 // Every command answers --help with its own usage, in Portuguese, exit code 0; the usage line it

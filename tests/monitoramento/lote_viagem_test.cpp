@@ -118,7 +118,8 @@ TEST_P(LoteViagem, EnviaImprimeCadaLinhaDoProgressoESaiComZero) {
                                      "LOG: Enviando Itens da Nota Fiscal",
                                      "LOG: Item Nota Fiscal: 9003",
                                      "LOG: Itens da Nota Fiscal enviado com sucesso...",
-                                     "LOG: Notas Fiscal Concluída"}))
+                                     "LOG: Notas Fiscal Concluída",
+                                     "RESUMO: viagem envia do romaneio 500: operação concluída"}))
         << texto(r);
     EXPECT_EQ(idViagem().toLongLong(), 3001);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_NFE.ITEM_NOTA WHERE ID_INTEGRACAO_MONITORAMENTO IS NOT NULL")
@@ -132,14 +133,20 @@ TEST_P(LoteViagem, CancelaSoComSim) {
 
     const Resultado semSim = zerix({"viagem", "cancela", "--romaneio", "500"});
     EXPECT_EQ(semSim.codigo, 1) << texto(semSim);
-    EXPECT_EQ(semSim.linhas, QStringList{pergunta + " -> Não"}) << texto(semSim);
+    EXPECT_EQ(
+        semSim.linhas,
+        (QStringList{pergunta + " -> Não",
+                     "RESUMO: viagem cancela do romaneio 500: nenhuma operação executada na situação atual "
+                     "do romaneio"}))
+        << texto(semSim);
     EXPECT_TRUE(stub.requisicoes().isEmpty());
     EXPECT_EQ(idViagem().toLongLong(), 3001);
 
     const Resultado comSim = zerix({"viagem", "cancela", "--romaneio", "500", "--sim"});
     ASSERT_EQ(comSim.codigo, 0) << texto(comSim);
     EXPECT_EQ(comSim.linhas, (QStringList{pergunta + " -> Sim", "LOG: Cancelando Viagem Faturada",
-                                          "LOG: Viagem Faturada cancelada com sucesso"}));
+                                          "LOG: Viagem Faturada cancelada com sucesso",
+                                          "RESUMO: viagem cancela do romaneio 500: operação concluída"}));
     EXPECT_EQ(comSim.erros, QString());
     EXPECT_TRUE(idViagem().isNull());
     EXPECT_EQ(
@@ -153,7 +160,10 @@ TEST_P(LoteViagem, ChamadaQueFalhaSaiComUm) {
     const Resultado r = zerix({"viagem", "envia", "--romaneio", "500"});
 
     EXPECT_EQ(r.codigo, 1) << texto(r);
-    EXPECT_EQ(r.linhas.value(r.linhas.size() - 1), R"(LOG: {"success":false,"errors":["Unidade inválida"]})")
+    EXPECT_EQ(r.linhas.value(r.linhas.size() - 2), R"(LOG: {"success":false,"errors":["Unidade inválida"]})")
+        << texto(r);
+    EXPECT_EQ(r.linhas.value(r.linhas.size() - 1),
+              "RESUMO: viagem envia do romaneio 500: operação não concluída")
         << texto(r);
     EXPECT_TRUE(idViagem().isNull());
 }
@@ -162,7 +172,10 @@ TEST_P(LoteViagem, ResolveDeRavexNadaFazESaiComZero) {
     viagemNaRavex();
     const Resultado r = zerix({"viagem", "resolve", "--romaneio", "500"});
     EXPECT_EQ(r.codigo, 0) << texto(r);
-    EXPECT_TRUE(r.linhas.isEmpty()) << texto(r);
+    // Regression: it printed nothing at all; the summary says there was nothing to do.
+    EXPECT_EQ(r.linhas, QStringList{"RESUMO: viagem resolve do romaneio 500: nenhuma operação executada na "
+                                    "situação atual do romaneio"})
+        << texto(r);
     EXPECT_TRUE(stub.requisicoes().isEmpty());
 }
 
@@ -179,7 +192,9 @@ TEST_P(LoteViagem, RomaneioDeOutraEmpresaSaiComUm) {
     for (const auto& caso : casos) {
         const Resultado r = zerix(caso.comando);
         EXPECT_EQ(r.codigo, 1) << texto(r);
-        EXPECT_EQ(r.linhas, QStringList{caso.linha}) << texto(r);
+        // Every ERRO: line on the error output.
+        EXPECT_TRUE(r.linhas.isEmpty()) << texto(r);
+        EXPECT_EQ(r.erros, caso.linha + QLatin1Char('\n')) << texto(r);
     }
     EXPECT_TRUE(stub.requisicoes().isEmpty());
 }

@@ -106,13 +106,16 @@ TEST_P(LoteSefaz, GerarSeguraOsPedidosDoClienteBloqueadoQueVaoParaInconsistentes
     const QString c501 = QStringLiteral("     501-") + representante;
     const QString c502 = QStringLiteral("     502-") + representante;
     EXPECT_EQ(
-        gerar.linhas().mid(0, 5),
-        (QStringList{QStringLiteral("SEFAZ: 1001;%1;HABILITADO;NÃO").arg(c501),
-                     QStringLiteral("SEFAZ: 1002;%1;HABILITADO;NÃO").arg(c501),
-                     QStringLiteral("SEFAZ: 1003;%1;BLOQUEADO;SIM").arg(c502),
-                     QStringLiteral("SEFAZ: 1004;%1;BLOQUEADO;SIM").arg(c502),
-                     QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
-                         QStringLiteral(" / Marcados: 2 pedidos, peso 28,00, 12 volumes, valor R$ 126,00 -> Sim")}))
+        gerar.linhas().mid(0, 6),
+        (QStringList{
+            QStringLiteral("SEFAZ: 1001;%1;HABILITADO;NÃO").arg(c501),
+            QStringLiteral("SEFAZ: 1002;%1;HABILITADO;NÃO").arg(c501),
+            QStringLiteral("SEFAZ: 1003;%1;BLOQUEADO;SIM").arg(c502),
+            QStringLiteral("SEFAZ: 1004;%1;BLOQUEADO;SIM").arg(c502),
+            QStringLiteral("SEFAZ-RESUMO: 4 pedidos verificados, 2 bloqueados (fora da remessa), "
+                           "0 não consultados"),
+            QStringLiteral("PERGUNTA: ") + kPerguntaGeracaoPendentes +
+                QStringLiteral(" / Marcados: 2 pedidos, peso 28,00, 12 volumes, valor R$ 126,00 -> Sim")}))
         << gerar;
     // One gateway call per customer: the second order of each came from the cache.
     EXPECT_EQ(stub_.requisicoes("GET", kCaminho).size(), 2);
@@ -136,12 +139,14 @@ TEST_P(LoteSefaz, GerarSeguraOsPedidosDoClienteBloqueadoQueVaoParaInconsistentes
                   QStringLiteral("Bloqueado na SEFAZ"));
     EXPECT_EQ(linhas[0].toObject().value(QStringLiteral("SEQUENCIAL_PEDIDO")).toInt(), 1003);
 
-    // A later run does not see them again: nothing pending is left to check.
+    // A later run does not see them again: nothing pending is left to check, which is no failure.
     stub_.limpa();
     const Execucao denovo = zerix(QStringList{QStringLiteral("gerar")} + periodo() +
                                   QStringList{QStringLiteral("--todos"), QStringLiteral("--sim")});
-    EXPECT_EQ(denovo.codigo, 1) << denovo;
-    EXPECT_FALSE(denovo.saida.contains(QStringLiteral("SEFAZ:"))) << denovo;
+    EXPECT_EQ(denovo.codigo, 0) << denovo;
+    EXPECT_EQ(denovo.linhas(), QStringList{QStringLiteral(
+                                   "AVISO: Nenhum pedido na lista de pendentes do período: nada a gerar.")})
+        << denovo;
     EXPECT_TRUE(stub_.requisicoes().isEmpty());
 }
 
@@ -194,6 +199,28 @@ TEST_P(LoteSefaz, GerarMortoDuranteAConsultaGuardaOQueJaFoiRespondido) {
     EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO WHERE SITUACAO_SINTEGRA = 'B'")),
               2);
     EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO")), 2);
+}
+
+TEST_P(LoteSefaz, GatewayForaDoArDeixaOsPedidosSairemEDizQuantosClientesNaoForamConsultados) {
+    executa(QStringLiteral("UPDATE ZERIX_NFE.PARAMETROS SET EDOC_PORTA = 1"));
+    const Execucao gerar = zerix(QStringList{QStringLiteral("gerar")} + periodo() +
+                                 QStringList{QStringLiteral("--todos"), QStringLiteral("--sim")});
+    ASSERT_EQ(gerar.codigo, 0) << gerar;
+    const QStringList linhas = gerar.linhas();
+    ASSERT_GE(linhas.size(), 6) << gerar;
+    EXPECT_EQ(linhas[0],
+              QStringLiteral("AVISO: Não foi possível consultar 2 clientes no gateway NF-e (não foi "
+                             "possível conectar ao servidor 127.0.0.1: conexão recusada)."))
+        << gerar;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(linhas[i].startsWith(QStringLiteral("SEFAZ: ")) &&
+                    linhas[i].endsWith(QStringLiteral(";ISENTO;NÃO")))
+            << linhas[i].toStdString();
+    EXPECT_EQ(linhas[5],
+              QStringLiteral("SEFAZ-RESUMO: 4 pedidos verificados, 0 bloqueados (fora da remessa), "
+                             "4 não consultados"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ZERIX_VEN.PEDIDO_INTEGRACAO")).toInt(), 4);
+    EXPECT_TRUE(gerar.erro.isEmpty()) << gerar;
 }
 
 ZERIX_EM_TODOS_OS_BANCOS(LoteSefaz);

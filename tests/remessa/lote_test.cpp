@@ -143,15 +143,21 @@ TEST_P(LoteGerar, SemConfirmacaoOuComPedidoForaDaListaNaoGeraNada) {
 
     const Execucao foraDaLista = gerar(periodo() + QStringList{"--pedidos", "1002,9999", "--sim"});
     EXPECT_EQ(foraDaLista.codigo, 1) << foraDaLista;
-    EXPECT_EQ(foraDaLista.linhas(),
-              QStringList{QStringLiteral("ERRO: O pedido 9999 não está na lista de pendentes do período.")})
+    // The error on the error output, as every ERRO: line.
+    EXPECT_TRUE(foraDaLista.linhas().isEmpty()) << foraDaLista;
+    EXPECT_EQ(foraDaLista.erro,
+              QStringLiteral("ERRO: O pedido 9999 não está na lista de pendentes do período.\n"))
         << foraDaLista;
 
-    // The sent list is empty: nothing ticked, the writers' stop.
+    // Regression: the sent list is empty; a daily job's quiet day is a warning and no failure, and
+    // no question about 0 orders is asked.
     const Execucao enviadosVazia = gerar(periodo() + QStringList{"--lista", "enviados", "--todos", "--sim"});
-    EXPECT_EQ(enviadosVazia.codigo, 1) << enviadosVazia;
-    EXPECT_EQ(enviadosVazia.linhas().value(1), QStringLiteral("ERRO: ") + kMensagemSemPedido)
+    EXPECT_EQ(enviadosVazia.codigo, 0) << enviadosVazia;
+    EXPECT_EQ(
+        enviadosVazia.linhas(),
+        QStringList{QStringLiteral("AVISO: Nenhum pedido na lista de enviados do período: nada a gerar.")})
         << enviadosVazia;
+    EXPECT_TRUE(enviadosVazia.erro.isEmpty()) << enviadosVazia;
 
     EXPECT_TRUE(integrados().isEmpty());
     EXPECT_TRUE(arquivos(exportacao_, QStringLiteral("*")).isEmpty());

@@ -222,7 +222,8 @@ TEST_P(LoteRetorno, DesfazerDesfeitoRecusadoERavex) {
 
     const Execucao outraEmpresa = comando({"desfazer", "--empresa", "2", "--retorno", id, "--sim"});
     EXPECT_EQ(outraEmpresa.codigo, 1) << outraEmpresa;
-    EXPECT_TRUE(outraEmpresa.saida.startsWith("ERRO: ")) << outraEmpresa;
+    EXPECT_TRUE(outraEmpresa.erro.startsWith("ERRO: ")) << outraEmpresa;
+    EXPECT_TRUE(outraEmpresa.saida.isEmpty()) << outraEmpresa;
 
     Consulta::executa(b(), "DELETE FROM ZERIX_VEN.ITEM_PEDIDO_LOTE");
     const Execucao desfeito = comando({"desfazer", "--retorno", id, "--sim"});
@@ -285,9 +286,20 @@ TEST_P(LoteRetorno, CrossDockingMarcaDesmarcaERecusa) {
     const Execucao marca = comando({"crossdocking", "marcar", "--romaneio", romaneio});
     ASSERT_EQ(marca.codigo, 0) << marca;
     EXPECT_EQ(ordensCarregamento(b(), kRomaneio), (QStringList{"1001=3", "1002=1", "1003=2"}));
+    // Regression: it said nothing; it ends by saying what it marked.
+    EXPECT_EQ(marca.linhas(), QStringList{"RESUMO: cross docking do romaneio " + romaneio + " marcado"})
+        << marca;
+    const Execucao deNovo = comando({"crossdocking", "marcar", "--romaneio", romaneio});
+    ASSERT_EQ(deNovo.codigo, 0) << deNovo;
+    EXPECT_EQ(deNovo.linhas(), QStringList{"RESUMO: cross docking do romaneio " + romaneio +
+                                           " já estava marcado: nada foi alterado"})
+        << deNovo;
+    EXPECT_EQ(ordensCarregamento(b(), kRomaneio), (QStringList{"1001=3", "1002=1", "1003=2"}));
 
     const Execucao desmarca = comando({"crossdocking", "desmarcar", "--romaneio", romaneio});
     ASSERT_EQ(desmarca.codigo, 0) << desmarca;
+    EXPECT_EQ(desmarca.linhas(), QStringList{"RESUMO: cross docking do romaneio " + romaneio + " desmarcado"})
+        << desmarca;
     EXPECT_EQ(ordensCarregamento(b(), kRomaneio), (QStringList{"1001=1", "1002=3", "1003=2"}));
     EXPECT_EQ(valorDe(b(), "SELECT CROSS_DOCKING FROM ZERIX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
                       {{":R", kRomaneio}})
@@ -308,7 +320,7 @@ TEST_P(LoteRetorno, CrossDockingMarcaDesmarcaERecusa) {
     Consulta::executa(b(), "DELETE FROM ZERIX_VEN.ITEM_PEDIDO_LOTE");
     const Execucao semCrossDocking = comando({"crossdocking", "marcar", "--romaneio", romaneio});
     EXPECT_EQ(semCrossDocking.codigo, 1) << semCrossDocking;
-    EXPECT_TRUE(semCrossDocking.saida.startsWith("ERRO: OPERAÇÃO NÃO PERMITIDA!")) << semCrossDocking;
+    EXPECT_TRUE(semCrossDocking.erro.startsWith("ERRO: OPERAÇÃO NÃO PERMITIDA!")) << semCrossDocking;
 }
 
 // The console lists only the companies the user may work with; the commands refuse the others.
@@ -328,8 +340,9 @@ TEST_P(LoteRetorno, EmpresaSemPermissaoDoUsuarioERecusada) {
         SCOPED_TRACE(caso.join(' ').toStdString());
         const Execucao e = comando(caso);
         EXPECT_EQ(e.codigo, 1) << e;
-        EXPECT_EQ(e.linhas(),
-                  QStringList{"ERRO: OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa 1."})
+        EXPECT_TRUE(e.linhas().isEmpty()) << e;
+        EXPECT_EQ(e.erro,
+                  QStringLiteral("ERRO: OPERAÇÃO NÃO PERMITIDA! O usuário não tem permissão na empresa 1.\n"))
             << e;
     }
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR"), 1);

@@ -94,8 +94,8 @@ TEST_P(LoteVisilog, RetornoImportsTheRoutesTheSimulatedServiceAnswers) {
     const QStringList romaneio =
         linhas("SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001");
     ASSERT_EQ(romaneio.size(), 1);
-    EXPECT_EQ(maio.linhas, (QStringList{pergunta, "ERRO: " + zerix::rotas::kMensagemInconsistencias,
-                                        "INCONSISTENCIA: 0;VSL-0000;Veículo não cadastrado.",
+    EXPECT_EQ(maio.erro, "ERRO: " + zerix::rotas::kMensagemInconsistencias + "\n");
+    EXPECT_EQ(maio.linhas, (QStringList{pergunta, "INCONSISTENCIA: 0;VSL-0000;Veículo não cadastrado.",
                                         "INCONSISTENCIA: 1020;VSL-0000;O pedido está cancelado ou reprovado.",
                                         "RESUMO: 1 rota, 4 pedidos, romaneio " + romaneio[0]}));
     EXPECT_EQ(
