@@ -2,6 +2,7 @@
 
 #include "console/CargaInicialConsole.h"
 #include "console/PeriodoLote.h"
+#include "console/SaidaLote.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
@@ -172,14 +173,6 @@ const QString kSqlVeiculosNoMonitoramento = QStringLiteral(
     "SELECT COUNT(*) QUANTIDADE FROM ZERIX_FRO.EQUIPAMENTO WHERE ID_INTEGRACAO_RAVEX IS NOT NULL "
     "AND CODIGO_EQUIPAMENTO IN (SELECT L.VALOR FROM %1 L)");
 
-QList<qint64> veiculosMarcados(GradeDados& grade) {
-    QList<qint64> codigos;
-    for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro)
-        if (grade.valor(registro, QStringLiteral("SELECIONADO")).toInt() == 1)
-            codigos.append(qRound64(grade.valor(registro, QStringLiteral("CODIGO")).toDouble()));
-    return codigos;
-}
-
 // How many of the vehicles hold a Ravex id.
 int veiculosNoMonitoramento(const BancoDados& banco, const QList<qint64>& codigos) {
     if (codigos.isEmpty())
@@ -241,7 +234,7 @@ int veiculos(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argum
     const bool monitoramento = console.layout() == kLayoutEnvioMonitoramento;
     const BancoDados& banco = console.modulo().Database1;
     const QList<qint64> marcados =
-        monitoramento ? veiculosMarcados(*console.cxGridVeiculos) : QList<qint64>();
+        monitoramento ? ChavesMarcadas(*console.cxGridVeiculos, QStringLiteral("CODIGO")) : QList<qint64>();
     const int antes = monitoramento ? veiculosNoMonitoramento(banco, marcados) : 0;
     console.btnCargaVeiculosClick();
     if (!monitoramento)

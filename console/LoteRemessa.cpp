@@ -2,6 +2,7 @@
 
 #include "console/GeracaoRemessaConsole.h"
 #include "console/PeriodoLote.h"
+#include "console/SaidaLote.h"
 #include "console/U_IntegracaoPedidosRoteirizacao.h"
 #include "platform/Erro.h"
 #include "platform/banco/Consulta.h"
@@ -160,15 +161,6 @@ void imprimeConsultaSefaz(const QList<ResultadoSefaz>& resultado, const ResumoCo
     std::fflush(stdout);
 }
 
-// The ticked orders of the list, as the send will take them.
-QList<qint64> pedidosMarcados(GradeDados& grade) {
-    QList<qint64> pedidos;
-    for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro)
-        if (grade.valor(registro, QStringLiteral("SELECIONADO")).toInt() == 1)
-            pedidos.append(qRound64(grade.valor(registro, QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble()));
-    return pedidos;
-}
-
 // How many of the orders the base now records as sent (the monitoring send writes their
 // integration rows as the service accepts them).
 const QString kSqlPedidosEnviados =
@@ -213,7 +205,8 @@ int LoteGerar(TF_IntegracaoPedidosRoteirizacao &console, const QStringList &argu
             return kSucesso;
         }
         const bool envio = GeracaoEnviaAoMonitoramento(console);
-        const QList<qint64> marcados = envio ? pedidosMarcados(grade) : QList<qint64>();
+        const QList<qint64> marcados =
+            envio ? ChavesMarcadas(grade, QStringLiteral("SEQUENCIAL_PEDIDO")) : QList<qint64>();
         QStringList arquivos;
         const ResultadoGeracao resultado = GeraRemessaNoConsole(console, imprimeConsultaSefaz, &arquivos);
         QString saida;

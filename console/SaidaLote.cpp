@@ -1,5 +1,7 @@
 #include "console/SaidaLote.h"
 
+#include "platform/grade/GradeDados.h"
+
 #include <cstdio>
 
 namespace {
@@ -70,6 +72,14 @@ TabelaSaida pedidosComRomaneio(const TabelaSaida &romaneios, const TabelaSaida &
         tabela.linhas.append(linha);
     }
     return tabela;
+}
+
+QList<qint64> ChavesMarcadas(const GradeDados& grade, const QString& coluna) {
+    QList<qint64> chaves;
+    for (int registro = 0; registro < grade.quantidadeRegistros(); ++registro)
+        if (grade.valor(registro, QStringLiteral("SELECIONADO")).toInt() == 1)
+            chaves.append(qRound64(grade.valor(registro, coluna).toDouble()));
+    return chaves;
 }
 
 void escreveSaida(const QString &texto) {
