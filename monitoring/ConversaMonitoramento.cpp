@@ -142,14 +142,36 @@ QString textoId(const QVariant &id) {
 }
 
 std::optional<qint64> idDaResposta(const QString &texto) {
+    const QString limpo = texto.trimmed();
     bool ok = false;
-    const qint64 id = texto.trimmed().toLongLong(&ok);
-    if (ok)
-        return id;
-    const double decimal = texto.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(decimal) && decimal == std::floor(decimal) && std::fabs(decimal) < 9.0e15)
-        return static_cast<qint64>(decimal);
-    return std::nullopt;
+    qint64 id = limpo.toLongLong(&ok);
+    if (!ok) {
+        const double decimal = limpo.toDouble(&ok);
+        if (!ok || !std::isfinite(decimal) || decimal != std::floor(decimal) ||
+            std::fabs(decimal) > static_cast<double>(kMaiorIdResposta))
+            return std::nullopt;
+        id = static_cast<qint64>(decimal);
+    }
+    if (id <= 0 || id > kMaiorIdResposta)
+        return std::nullopt;
+    return id;
+}
+
+namespace {
+bool temCaractereDeControle(const QString& texto) {
+    for (const QChar c : texto)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return true;
+    return false;
+}
+} // namespace
+
+bool textoIdUtilizavel(const QString& texto) {
+    return !texto.trimmed().isEmpty() && !temCaractereDeControle(texto);
+}
+
+bool tokenUtilizavel(const QString& token) {
+    return !token.isEmpty() && token.toUtf8().size() <= kTamanhoMaximoToken && !temCaractereDeControle(token);
 }
 
 bool RespostaMonitoramento::sucessoRavex() const {
@@ -162,6 +184,15 @@ bool RespostaMonitoramento::sucessoRavex() const {
         return sucesso->get<bool>();
     return sucesso->is_string() && QString::fromStdString(sucesso->get<std::string>())
                                            .compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool RespostaMonitoramento::naoEncontradoRavex() const {
+    if (respondeu && status == 404)
+        return true;
+    if (!sucessoRavex())
+        return false;
+    const auto dados = json->find("data");
+    return dados != json->end() && (dados->is_null() || (dados->is_array() && dados->empty()));
 }
 
 QString RespostaMonitoramento::membro(const char *nome) const {
@@ -217,8 +248,14 @@ bool ConversaMonitoramento::Autenticacao(qint64 idApi, const QString &recurso) {
     else if (login.nomeRecurso != recurso.toUpper())
         resultado = falhaAutenticacao(QStringLiteral("Recurso Pendente"),
                                       mensagemRecursoNaoParametrizado(recurso, idApi));
-    if (vErro)
+    if (vErro) {
+        // Refused for a failure earlier on this screen: the row of this action still says so.
+        if (resultado) {
+            pendente.vStatusCode = kStatusFalha;
+            pendente.vRecurso = kRecursoLogin;
+        }
         throw OperacaoAbortada();
+    }
 
     usuarioBasic_.clear();
     senhaBasic_.clear();
@@ -231,7 +268,7 @@ bool ConversaMonitoramento::Autenticacao(qint64 idApi, const QString &recurso) {
     }
     const TokenRegistro guardado = LeToken(banco_, idApi, recurso);
     const QDateTime agora = DataHoraServidor(banco_);
-    if (!guardado.token.isEmpty() && guardado.validade && agora <= *guardado.validade) {
+    if (tokenUtilizavel(guardado.token) && guardado.validade && agora <= *guardado.validade) {
         accessToken = guardado.token;
         return resultado;
     }
@@ -263,17 +300,22 @@ bool ConversaMonitoramento::renovaToken(const RecursoRegistro &login, qint64 idA
     const RespostaHttp resposta = http_.executa(requisicao);
     const QString retornoSemSegredos =
         resposta.respondeu() ? respostaLoginSemSegredos(resposta.corpo) : resposta.erroTransporte;
+    // Only a login that succeeded hands out a token, and only one fit for a header line.
     QString token;
-    if (resposta.respondeu()) {
+    if (resposta.sucesso()) {
         if (const auto json = objetoJson(resposta.corpo)) {
             const auto membro = json->find(membroToken.toStdString());
             if (membro != json->end() && membro->is_string())
-                token = QString::fromStdString(membro->get<std::string>()).trimmed();
+                token = QString::fromStdString(membro->get<std::string>());
         }
     }
+    if (!tokenUtilizavel(token))
+        token.clear();
+    token = token.trimmed();
     const QString chave = QString::number(vSequencialRomaneio, 'f', 0);
     if (token.isEmpty()) {
-        pendente.vStatusCode = resposta.status;
+        // A reply with a success status that gave no usable token is this side's failure.
+        pendente.vStatusCode = resposta.sucesso() ? kStatusFalha : resposta.status;
         pendente.vRecurso = kRecursoLogin;
         pendente.vJsonEnvio = envioSemSegredos;
         pendente.vIdentificador = QStringLiteral("Validação Token Pendente");
@@ -319,8 +361,8 @@ RequisicaoHttp ConversaMonitoramento::requisicaoBase(MetodoHttp metodo, const QS
     return requisicao;
 }
 
-RespostaMonitoramento ConversaMonitoramento::executa(MetodoHttp metodo, const QString &url,
-                                                     const QByteArray &corpo, const FalhaOperacao &falha) {
+RespostaMonitoramento ConversaMonitoramento::requisitaUmaVez(MetodoHttp metodo, const QString& url,
+                                                             const QByteArray& corpo) {
     RequisicaoHttp requisicao = requisicaoBase(metodo, url);
     if (layoutIntegracao == kLayoutTrafegus)
         requisicao.cabecalhos.append({QByteArrayLiteral("X-App-Trafegus"), codigoAplicacaoTrafegus.toUtf8()});
@@ -340,8 +382,42 @@ RespostaMonitoramento ConversaMonitoramento::executa(MetodoHttp metodo, const QS
     resposta.texto = http.respondeu() ? QString::fromUtf8(http.corpo) : http.erroTransporte;
     if (http.respondeu())
         resposta.json = objetoJson(http.corpo);
+    return resposta;
+}
+
+void ConversaMonitoramento::descartaToken() {
+    accessToken.clear();
+    DescartaToken(banco_, vIdApi);
+}
+
+RespostaMonitoramento ConversaMonitoramento::requisita(MetodoHttp metodo, const QString& url,
+                                                       const QByteArray& corpo) {
+    RespostaMonitoramento resposta = requisitaUmaVez(metodo, url, corpo);
+    const bool comToken =
+        usuarioBasic_.isEmpty() && (layoutIntegracao == kLayoutPathFind || layoutIntegracao == kLayoutRavex);
+    if (!comToken || !resposta.respondeu || resposta.status != 401)
+        return resposta;
+    // The service no longer knows the token (it restarted, or revoked it): a new login, once.
+    descartaToken();
+    if (!renovaToken(LeRecurso(banco_, vIdApi, kRecursoLogin), vIdApi, kRecursoLogin))
+        throw OperacaoAbortada();
+    return requisitaUmaVez(metodo, url, corpo);
+}
+
+RespostaMonitoramento ConversaMonitoramento::executa(MetodoHttp metodo, const QString& url,
+                                                     const QByteArray& corpo, const FalhaOperacao& falha) {
+    const RespostaMonitoramento resposta = requisita(metodo, url, corpo);
     if (!resposta.respondeu || resposta.status >= 500 || !resposta.json)
         falhaGrave(falha, resposta, QString::fromUtf8(corpo));
+    return resposta;
+}
+
+RespostaMonitoramento ConversaMonitoramento::consulta(const QString& url, const FalhaOperacao& falha) {
+    const RespostaMonitoramento resposta = requisita(MetodoHttp::Get, url, {});
+    if (resposta.respondeu && resposta.status == 404)
+        return resposta;
+    if (!resposta.respondeu || resposta.status >= 500 || !resposta.json)
+        falhaGrave(falha, resposta, QString());
     return resposta;
 }
 

@@ -19,7 +19,7 @@ using Json = nlohmann::ordered_json;
 
 // The silent abort that ends a failed call; the action handler catches it and writes the
 // failure log row from the pending-call record.
-inline const QString kOperacaoAbortada = QStringLiteral("Operation aborted");
+inline const QString kOperacaoAbortada = QStringLiteral("Operação interrompida");
 class OperacaoAbortada : public Erro {
 public:
     OperacaoAbortada() : Erro(kOperacaoAbortada) {}
@@ -44,6 +44,9 @@ struct RespostaMonitoramento {
 
     // Ravex's success test: status 200 and the member success equal to "true".
     bool sucessoRavex() const;
+    // A Ravex look-up's "does not exist": a 404 (whatever its body), or a success whose data is
+    // null or an empty list. A success without data is a reply of the wrong shape.
+    bool naoEncontradoRavex() const;
     // A member of the top-level object as text (strings unquoted, numbers as written); empty
     // when absent, null, an object or an array.
     QString membro(const char *nome) const;
@@ -126,8 +129,12 @@ public:
 
     // Steps 5 to 8: the request to `url` with the body (empty: "{}"), then the reply. A transport
     // error, a status of 500 or above or a reply that is not a JSON object is a hard failure.
+    // A bearer token the service refuses (401) is discarded, the login made once more and the
+    // request repeated once.
     RespostaMonitoramento executa(MetodoHttp metodo, const QString &url, const QByteArray &corpo,
                                   const FalhaOperacao &falha);
+    // A look-up: as executa, but a 404 is the answer "not found" whatever its body says.
+    RespostaMonitoramento consulta(const QString& url, const FalhaOperacao& falha);
 
     // Hard failure: pending-call record, red line, silent abort.
     [[noreturn]] void falhaGrave(const FalhaOperacao &falha, const RespostaMonitoramento &resposta,
@@ -150,6 +157,9 @@ public:
     static QString substituiMarcadores(QString url, const QList<QPair<QString, QString>> &marcadores);
 
 private:
+    RespostaMonitoramento requisita(MetodoHttp metodo, const QString& url, const QByteArray& corpo);
+    RespostaMonitoramento requisitaUmaVez(MetodoHttp metodo, const QString& url, const QByteArray& corpo);
+    void descartaToken();
     bool falhaAutenticacao(const QString &identificador, const QString &mensagem);
     bool renovaToken(const RecursoRegistro &login, qint64 idApi, const QString &recurso);
     RequisicaoHttp requisicaoBase(MetodoHttp metodo, const QString &url) const;
@@ -171,7 +181,17 @@ QString textoDecimal(double valor);     // decimal point, no exponent, no traili
 QString dataIso(const QDateTime &data); // 2024-05-01T08:30:00.000Z, local time as stored
 QString textoId(const QVariant &id);    // integer ids without decimals; empty for null
 
-// An id read from a reply: a number, or a text holding an integer. None for anything else.
+// An id or a position read from a reply: a positive whole number up to kMaiorIdResposta, written
+// as a number or as a text holding one. None for anything else (-5, 0, 4.5, 1e300, "abc").
+inline constexpr qint64 kMaiorIdResposta = 9007199254740991; // 2^53 - 1: exact as a double too
 std::optional<qint64> idDaResposta(const QString &texto);
+
+// A text id from a reply (a route's): not empty, no control character.
+bool textoIdUtilizavel(const QString& texto);
+
+// A bearer token fit for the Authorization header: not empty, at most kTamanhoMaximoToken bytes,
+// no control character (a CR or LF would add header lines).
+inline constexpr int kTamanhoMaximoToken = 8 * 1024;
+bool tokenUtilizavel(const QString& token);
 
 } // namespace zerix::monitoramento

@@ -47,11 +47,10 @@ bool MonitoramentoViagens::executaAcao(const QString& acao, const std::function<
     if (acao == kAcaoCancela && !interacao_.pergunta(kPerguntaCancelamento))
         return false;
     conversa_.actionButton = acao;
+    // Every field of the pending-call record starts empty: a status left by an earlier action
+    // must not reach this action's failure row.
     ChamadaPendente& pendente = conversa_.pendente;
-    pendente.vRecurso.clear();
-    pendente.vJsonEnvio.clear();
-    pendente.vJsonRetorno.clear();
-    pendente.vIdentificador.clear();
+    pendente = ChamadaPendente{};
     acaoConcluida_ = true;
     try {
         dispatcher();
@@ -64,10 +63,12 @@ bool MonitoramentoViagens::executaAcao(const QString& acao, const std::function<
     // The failure row goes to the pending call's resource for Envia, to the resource last read
     // from the registry otherwise; labels that are no registry resource get no row.
     const QString recurso = acao == kAcaoEnvia ? pendente.vRecurso : conversa_.ultimoRecurso().nomeRecurso;
+    // An aborted action needs resolving whatever status its last reply had.
+    const bool statusDeSucesso = pendente.vStatusCode >= 200 && pendente.vStatusCode <= 299;
     if (!recurso.isEmpty())
         conversa_.gravarLog(recurso, kInclusao, pendente.vIdentificador, pendente.vJsonRetorno,
                             pendente.vJsonEnvio, QString::number(conversa_.vSequencialRomaneio, 'f', 0),
-                            pendente.vStatusCode, conversa_.vIdApi);
+                            statusDeSucesso ? kStatusFalha : pendente.vStatusCode, conversa_.vIdApi);
     return false;
 }
 

@@ -352,13 +352,23 @@ bool PedidosRavex::localiza(const Localizacao &l, qint64 idApi, const QString &r
                                   QStringLiteral("Atenção! Falha no %1 - ").arg(l.operacao));
     const RecursoRegistro registro = c_.recursoVerificado(idApi, recurso, f.rotulo);
     const QString url = ConversaMonitoramento::substituiMarcadores(registro.recurso, marcadores);
-    const RespostaMonitoramento resposta = c_.executa(MetodoHttp::Get, url, {}, f);
-    const std::optional<qint64> id = resposta.status == 200 ? idDe(resposta, "id") : std::nullopt;
-    if (resposta.status != 200 && resposta.status != 404) {
+    RespostaMonitoramento resposta;
+    try {
+        resposta = c_.consulta(url, f);
+    } catch (const OperacaoAbortada&) {
+        c_.vErro = true;
+        throw;
+    }
+    // Not found (a 404 of any body, or a success without data) lets the chain go on; a reply
+    // that brings no usable id otherwise is a failed look-up.
+    const bool naoEncontrado = resposta.naoEncontradoRavex();
+    const std::optional<qint64> id =
+        !naoEncontrado && resposta.sucessoRavex() ? idDe(resposta, "id") : std::nullopt;
+    if (!naoEncontrado && !id) {
         c_.vErro = true;
         c_.falhaGrave(f, resposta, QString());
     }
-    if (!id) {
+    if (naoEncontrado) {
         c_.exibirLog(QStringLiteral("%1 não encontrada").arg(l.nome), CorLog::Destaque);
         c_.gravarLog(recurso, kConsulta, l.operacao, resposta, url, QString::number(vSequencialPedido));
         return true;
@@ -431,6 +441,7 @@ bool PedidosRavex::enviarPedido(qint64 idApi, const QString &recurso) {
     c_.exibirLog(QStringLiteral("Enviando Pedido"));
     FalhaOperacao f = falha(QStringLiteral("enviarPedido"), QStringLiteral("Envio de Pedido Pendente"),
                             QStringLiteral("Atenção! Falha no Envio do Pedido - "));
+    f.sufixo = QStringLiteral(", verique no console de integração");
     const RecursoRegistro registro = c_.recursoVerificado(idApi, recurso, f.rotulo);
     const QString peso = pesoPedido(LeItensPedidoRavex(c_.banco(), c_.vCodigoEmpresa, vSequencialPedido));
     Json corpo;

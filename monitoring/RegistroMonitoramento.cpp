@@ -24,6 +24,9 @@ const QString kSqlRecurso =
 const QString kSqlGravaToken = QStringLiteral(
     "UPDATE ZERIX_MAT.INTEGRACAO_API SET TOKEN = :TOKEN WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API");
 
+const QString kSqlDescartaToken = QStringLiteral(
+    "UPDATE ZERIX_MAT.INTEGRACAO_API SET TOKEN = NULL WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API");
+
 const QString kSqlInsereLog = QStringLiteral(
     "INSERT INTO ZERIX_MAT.INTEGRACAO_LOG "
     "(ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, "
@@ -88,6 +91,10 @@ void GravaToken(const BancoDados &banco, qint64 idApi, const QString &token) {
                       {{QStringLiteral(":TOKEN"), token}, {QStringLiteral(":ID_INTEGRACAO_API"), idApi}});
 }
 
+void DescartaToken(const BancoDados& banco, qint64 idApi) {
+    Consulta::executa(banco, kSqlDescartaToken, {{QStringLiteral(":ID_INTEGRACAO_API"), idApi}});
+}
+
 QString palavraOperacao(int tipoOperacao) {
     switch (tipoOperacao) {
     case kInclusao:
@@ -145,6 +152,8 @@ void gravarLog(const BancoDados &banco, const QString &recurso, int tipoOperacao
         .vincula(QStringLiteral(":MENSAGEM_RETORNO"), jsonRetorno)
         .vincula(QStringLiteral(":RESOLVE_INTEGRACAO"), resolvePorStatus(statusCode))
         .executa();
+    if (resolvePorStatus(statusCode) != 0)
+        return;
     Consulta::executa(banco, kSqlMovePonteiro,
                       {{QStringLiteral(":PONTEIRO_INTEGRACAO"), agora},
                        {QStringLiteral(":ID_INTEGRACAO_RECURSO"), registro.idIntegracaoRecurso}});

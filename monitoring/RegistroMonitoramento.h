@@ -44,6 +44,8 @@ struct TokenRegistro {
 TokenRegistro LeToken(const BancoDados &banco, qint64 idApi, const QString &nomeRecurso);
 
 void GravaToken(const BancoDados &banco, qint64 idApi, const QString &token);
+// The stored token forgotten (the service refused it).
+void DescartaToken(const BancoDados& banco, qint64 idApi);
 
 // Operation words of a log row's identifier (0..4).
 enum TipoOperacao { kInclusao = 0, kAlteracao = 1, kConsulta = 2, kExclusao = 3, kPatch = 4 };
@@ -57,8 +59,10 @@ int resolvePorStatus(int status);
 // Status of a call that failed before or without a server answer.
 inline constexpr int kStatusFalha = 999;
 
-// One row of the integration log for resource `recurso` of API `idApi`, and the resource's
-// pointer moved to now. Nothing is written when the resource is not in the registry.
+// One row of the integration log for resource `recurso` of API `idApi`; a row of a call that
+// succeeded (resolve 0) also moves the resource's pointer to now. A failed call never moves it:
+// the pointer is the route list's polling window and the login's token window. Nothing is
+// written when the resource is not in the registry.
 void gravarLog(const BancoDados &banco, const QString &recurso, int tipoOperacao,
                const QString &identificador, const QString &jsonRetorno, const QString &jsonEnvio,
                const QString &chave, int statusCode, qint64 idApi);

@@ -29,33 +29,42 @@ double numeroJson(const Json &valor) {
     return 0;
 }
 
-// The member data: absent or null is an empty list; anything but an array is a wrong reply.
-const Json *dados(const Json &resposta) {
+// The member data, which must be a list: a reply without it cannot say "no routes".
+const Json& dados(const Json& resposta) {
     if (!resposta.is_object())
         throw Erro(QStringLiteral("resposta não é um objeto JSON"));
     const auto membro = resposta.find("data");
-    if (membro == resposta.end() || membro->is_null())
-        return nullptr;
-    if (!membro->is_array())
+    if (membro == resposta.end() || !membro->is_array())
         throw Erro(QStringLiteral("o membro data não é uma lista"));
-    return &*membro;
+    return *membro;
+}
+
+// An order number or a loading position: a positive whole number (a number or a text holding
+// one); anything else makes the reply unusable.
+qint64 numeroPositivo(const Json& valor, const char* oQue) {
+    std::optional<qint64> numero;
+    if (valor.is_number_integer() || valor.is_number_unsigned() || valor.is_string())
+        numero = idDaResposta(textoJson(valor));
+    else if (valor.is_number_float())
+        numero = idDaResposta(QString::number(valor.get<double>(), 'g', 17));
+    if (!numero)
+        throw Erro(QStringLiteral("%1 inválido: %2")
+                       .arg(QString::fromLatin1(oQue), QString::fromStdString(valor.dump()).left(40)));
+    return *numero;
 }
 
 } // namespace
 
 QList<RotaRavex> LeRotas(const Json &resposta) {
     QList<RotaRavex> rotas;
-    const Json *lista = dados(resposta);
-    if (!lista)
-        return rotas;
-    for (const Json &elemento : *lista) {
+    for (const Json& elemento : dados(resposta)) {
         if (!elemento.is_object())
             throw Erro(QStringLiteral("rota que não é um objeto JSON"));
         RotaRavex rota;
         if (const auto id = elemento.find("id"); id != elemento.end())
             rota.id = textoJson(*id).trimmed();
-        if (rota.id.isEmpty())
-            throw Erro(QStringLiteral("rota sem id"));
+        if (!textoIdUtilizavel(rota.id))
+            throw Erro(QStringLiteral("rota sem id utilizável"));
         if (const auto distancia = elemento.find("distanciaAjustadaemMetros"); distancia != elemento.end())
             rota.distanciaMetros = numeroJson(*distancia);
         if (const auto veiculo = elemento.find("veiculo"); veiculo != elemento.end() && veiculo->is_object())
@@ -68,26 +77,21 @@ QList<RotaRavex> LeRotas(const Json &resposta) {
 
 QList<ItemRotaRavex> LeItensRota(const Json &resposta) {
     QList<ItemRotaRavex> itens;
-    const Json *lista = dados(resposta);
-    if (!lista)
-        return itens;
     double ordemAnterior = 0;
-    for (const Json &elemento : *lista) {
+    for (const Json& elemento : dados(resposta)) {
+        if (!elemento.is_object())
+            throw Erro(QStringLiteral("item que não é um objeto JSON"));
+        const auto pedido = elemento.find("pedido");
+        if (pedido == elemento.end() || !pedido->is_object())
+            throw Erro(QStringLiteral("item sem pedido"));
+        const auto numero = pedido->find("numero");
+        if (numero == pedido->end())
+            throw Erro(QStringLiteral("pedido sem número"));
         ItemRotaRavex item;
+        item.numeroPedido = numeroPositivo(*numero, "número do pedido");
         item.ordemCarregamento = ordemAnterior;
-        if (elemento.is_object()) {
-            if (const auto pedido = elemento.find("pedido");
-                pedido != elemento.end() && pedido->is_object()) {
-                if (const auto numero = pedido->find("numero"); numero != pedido->end()) {
-                    const double valor = numeroJson(*numero);
-                    if (valor == std::floor(valor) && std::fabs(valor) < 9.0e15)
-                        item.numeroPedido = static_cast<qint64>(valor);
-                }
-                if (const auto ordem = pedido->find("ordemCarregamento");
-                    ordem != pedido->end() && !ordem->is_null())
-                    item.ordemCarregamento = numeroJson(*ordem);
-            }
-        }
+        if (const auto ordem = pedido->find("ordemCarregamento"); ordem != pedido->end() && !ordem->is_null())
+            item.ordemCarregamento = static_cast<double>(numeroPositivo(*ordem, "ordem de carregamento"));
         ordemAnterior = item.ordemCarregamento;
         itens.append(item);
     }

@@ -91,17 +91,21 @@ bool RotasRavex::obterRotas(qint64 idApi, const QString &recurso) {
     } catch (const Erro &) {
         c_.falhaGrave(f, resposta, QString());
     }
+    // Every route of the reply is processed, each in its own transaction: an order rejected in
+    // one route takes nothing from the others. Only when all were processed does the log row
+    // below move the polling window past them.
+    bool todosAceitos = true;
     if (rotas.isEmpty()) {
         c_.exibirLog(QStringLiteral("Nenhuma Roteirização Disponível..."), CorLog::Destaque);
     } else {
         c_.exibirLog(QStringLiteral("Rotas Localizadas"));
         for (const RotaRavex &rota : rotas)
             if (!importaRota(idApi, rota, f, resposta))
-                return false;
+                todosAceitos = false;
     }
     c_.gravarLog(recurso, kConsulta, QStringLiteral("Rotas finalizada e Concluído"), resposta,
                  QStringLiteral("{}"), getCamposJsonString(resposta.texto, QStringLiteral("id")));
-    return true;
+    return todosAceitos;
 }
 
 bool RotasRavex::importaRota(qint64 idApi, const RotaRavex &rota, const FalhaOperacao &falha,
@@ -160,8 +164,12 @@ bool RotasRavex::importaRota(qint64 idApi, const RotaRavex &rota, const FalhaOpe
     }
     c_.transacaoAberta = false;
     transacao.confirma();
-    if (!aceitos)
+    if (!aceitos) {
+        c_.exibirLog(QStringLiteral("Roteirização id: ") + rota.id +
+                         QStringLiteral(" importada com pedidos recusados..."),
+                     CorLog::Destaque);
         return false;
+    }
     c_.exibirLog(QStringLiteral("Roteirização id: ") + rota.id + QStringLiteral(" concluída..."),
                  CorLog::Verde);
     return true;

@@ -127,19 +127,22 @@ bool VeiculosRavex::localizarTransportadora(qint64 idApi, const QString &recurso
                           QStringLiteral("Atenção! Falha na Consulta da Transportadora - ")};
     const RecursoRegistro registro = c_.recursoVerificado(idApi, recurso, f.rotulo);
     const QString url = registro.recurso + CodificaUrl(veiculo_.cnpjCpf);
-    const RespostaMonitoramento resposta = c_.executa(MetodoHttp::Get, url, {}, f);
-    std::optional<qint64> id;
-    if (resposta.status == 200)
-        id = idDaResposta(getCamposJsonString(resposta.texto, QStringLiteral("id")));
-    else if (resposta.status != 404)
-        c_.falhaGrave(f, resposta, QString());
-    vExisteTransportadora = id.has_value();
-    if (!id) {
+    const RespostaMonitoramento resposta = c_.consulta(url, f);
+    // Only a reply that says the carrier does not exist lets the vehicle go out without it;
+    // any other reply that brings no usable id is a failed look-up.
+    if (resposta.naoEncontradoRavex()) {
+        vExisteTransportadora = false;
         c_.exibirLog(kTransportadoraNaoLocalizada, CorLog::Destaque);
         c_.gravarLog(recurso, kConsulta, QString(), resposta, url,
                      QString::number(veiculo_.codigoProprietario));
         return true;
     }
+    const std::optional<qint64> id =
+        resposta.sucessoRavex() ? idDaResposta(getCamposJsonString(resposta.texto, QStringLiteral("id")))
+                                : std::nullopt;
+    if (!id)
+        c_.falhaGrave(f, resposta, QString());
+    vExisteTransportadora = true;
     gravaId(c_.banco(), kSqlGravaProprietario, *id, veiculo_.codigoProprietario);
     c_.exibirLog(QStringLiteral("Atualização Transportadora enviado com sucesso..."), CorLog::Verde);
     c_.gravarLog(recurso, kConsulta, QString::number(*id), resposta, url,

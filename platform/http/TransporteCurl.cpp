@@ -348,23 +348,21 @@ RespostaHttp TransporteCurl::troca(const RequisicaoHttp& requisicao) {
                 .arg(nomeServidor);
         return resposta;
     }
-    const bool enviaCorpo = requisicao.metodo != MetodoHttp::Get;
+    // A GET carries a body only when the caller gave one (the monitoring services get "{}").
+    const bool enviaCorpo = requisicao.metodo != MetodoHttp::Get || !corpo.isEmpty();
     if (enviaCorpo && !tipo.isEmpty() && !temCabecalho(requisicao, "Content-Type"))
         cabecalhos.acrescenta("Content-Type: " + tipo);
     cabecalhos.acrescenta("Expect:"); // no 100-continue round trip before a body
 
-    switch (requisicao.metodo) {
-    case MetodoHttp::Get:
+    if (!enviaCorpo) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        break;
-    case MetodoHttp::Put:
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-        [[fallthrough]];
-    case MetodoHttp::Post:
+    } else {
+        if (requisicao.metodo != MetodoHttp::Post)
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
+                             requisicao.metodo == MetodoHttp::Put ? "PUT" : "GET");
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo.constData());
-        break;
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.lista);
 

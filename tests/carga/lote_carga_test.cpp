@@ -156,7 +156,7 @@ TEST_P(LoteCarga, FalhasSaemComUm) {
         {4,
          {"carga", "veiculos", "--empresa", "1", "--veiculos", "10", "--sim"},
          // No monitoring registry on this base: the call aborts, and the command fails.
-         "LOG: Operation aborted"},
+         "LOG: Operação interrompida"},
     };
     for (const Caso& caso : casos) {
         layout(caso.layout);

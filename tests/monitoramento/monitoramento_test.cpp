@@ -118,14 +118,36 @@ TEST(ValoresCorpo, DecimaisDatasEIds) {
     EXPECT_EQ(idDaResposta(QStringLiteral("abc")), std::nullopt);
     EXPECT_EQ(idDaResposta(QStringLiteral("")), std::nullopt);
     EXPECT_EQ(idDaResposta(QStringLiteral("4.5")), std::nullopt);
+    // Ids and positions are positive whole numbers in range.
+    EXPECT_EQ(idDaResposta(QStringLiteral("-5")), std::nullopt);
+    EXPECT_EQ(idDaResposta(QStringLiteral("0")), std::nullopt);
+    EXPECT_EQ(idDaResposta(QStringLiteral("1e300")), std::nullopt);
+    EXPECT_EQ(idDaResposta(QStringLiteral("9007199254740992")), std::nullopt);
+    EXPECT_EQ(idDaResposta(QStringLiteral("9007199254740991")), std::optional<qint64>(9007199254740991));
+    EXPECT_EQ(idDaResposta(QStringLiteral("1e3")), std::optional<qint64>(1000));
+    EXPECT_TRUE(textoIdUtilizavel(QStringLiteral("RVX-1")));
+    EXPECT_FALSE(textoIdUtilizavel(QStringLiteral(" ")));
+    EXPECT_FALSE(textoIdUtilizavel(QStringLiteral("R\nX")));
+    EXPECT_TRUE(tokenUtilizavel(QString(kTamanhoMaximoToken, QLatin1Char('a'))));
+    EXPECT_FALSE(tokenUtilizavel(QString(kTamanhoMaximoToken + 1, QLatin1Char('a'))));
+    EXPECT_FALSE(tokenUtilizavel(QStringLiteral("abc\r\nX-Injected: yes")));
+    EXPECT_FALSE(tokenUtilizavel(QString()));
 }
 
 TEST(RespostasRota, FormasErradasSaoRecusadas) {
     EXPECT_THROW(LeRotas(Json::parse(R"({"data":"x"})")), Erro);
     EXPECT_THROW(LeRotas(Json::parse(R"({"data":[1]})")), Erro);
     EXPECT_THROW(LeRotas(Json::parse(R"({"data":[{"veiculo":{"Placa":"A"}}]})")), Erro);
-    EXPECT_TRUE(LeRotas(Json::parse(R"({"data":null})")).isEmpty());
-    EXPECT_TRUE(LeRotas(Json::parse(R"({"success":true})")).isEmpty());
+    // Without a list in data the reply cannot say "no routes".
+    EXPECT_THROW(LeRotas(Json::parse(R"({"data":null})")), Erro);
+    EXPECT_THROW(LeRotas(Json::parse(R"({"success":true})")), Erro);
+    EXPECT_THROW(LeRotas(Json::parse(R"({"data":[{"id":"R\r\n1"}]})")), Erro);
+    EXPECT_TRUE(LeRotas(Json::parse(R"({"success":true,"data":[]})")).isEmpty());
+    for (const char* itens :
+         {R"({"success":true})", R"({"data":null})", R"({"data":[{"pedido":{"numero":null}}]})",
+          R"({"data":[{"pedido":{"numero":-5}}]})", R"({"data":["lixo"]})",
+          R"({"data":[{"pedido":{"numero":1,"ordemCarregamento":1e300}}]})"})
+        EXPECT_THROW(LeItensRota(Json::parse(itens)), Erro) << itens;
     const QList<RotaRavex> rotas = LeRotas(Json::parse(
         R"({"data":[{"id":123,"distanciaAjustadaemMetros":"12500,5","veiculo":{"Placa":"ABC-1234"}}]})"));
     ASSERT_EQ(rotas.size(), 1);
@@ -136,16 +158,16 @@ TEST(RespostasRota, FormasErradasSaoRecusadas) {
 
 TEST(RespostasRota, OrdemNulaHerdaAAnterior) {
     const QList<ItemRotaRavex> itens = LeItensRota(Json::parse(
-        R"({"data":[{"pedido":{"numero":null,"ordemCarregamento":null}},{"pedido":{"numero":"12","ordemCarregamento":3}},)"
-        R"({"pedido":{"numero":13,"ordemCarregamento":null}},"lixo"]})"));
+        R"({"data":[{"pedido":{"numero":11,"ordemCarregamento":null}},{"pedido":{"numero":"12","ordemCarregamento":3}},)"
+        R"({"pedido":{"numero":13,"ordemCarregamento":null}},{"pedido":{"numero":14}}]})"));
     ASSERT_EQ(itens.size(), 4);
-    EXPECT_EQ(itens[0].numeroPedido, 0);
+    EXPECT_EQ(itens[0].numeroPedido, 11);
     EXPECT_EQ(itens[0].ordemCarregamento, 0);
     EXPECT_EQ(itens[1].numeroPedido, 12);
     EXPECT_EQ(itens[1].ordemCarregamento, 3);
     EXPECT_EQ(itens[2].numeroPedido, 13);
     EXPECT_EQ(itens[2].ordemCarregamento, 3);
-    EXPECT_EQ(itens[3].numeroPedido, 0);
+    EXPECT_EQ(itens[3].numeroPedido, 14);
     EXPECT_EQ(itens[3].ordemCarregamento, 3);
 }
 
@@ -464,7 +486,7 @@ TEST_P(Monitoramento, RespostasErradasNaoGravamId) {
         const LinhaMemo falha = memo.linhas().at(memo.linhas().size() - 2);
         EXPECT_TRUE(falha.texto.startsWith(QStringLiteral("Atenção! Falha no Envio do Pedido - ")))
             << falha.texto.toStdString();
-        EXPECT_TRUE(falha.texto.endsWith(QStringLiteral(", verifique no console de integração")));
+        EXPECT_TRUE(falha.texto.endsWith(QStringLiteral(", verique no console de integração")));
         EXPECT_LT(falha.texto.size(), 2200);
         EXPECT_EQ(memo.textos().last(), kOperacaoAbortada);
         EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Envio de "
@@ -580,11 +602,12 @@ TEST_P(Monitoramento, RotasViramRomaneios) {
     EXPECT_EQ(valor("SELECT ORDEM_CARREGAMENTO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1002").toInt(),
               2);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.RETORNO_ROTEIRIZADOR_PEDIDO").toInt(), 2);
-    // Route 2's only order is cancelled: its manifest stays, the order is not linked, no later route.
+    // Route 2's only order is cancelled: its manifest stays, the order is not linked; the reply was
+    // processed whole, so the window moves past it.
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R-2'").toInt(), 1);
     EXPECT_TRUE(memo.linhas().contains(LinhaMemo{QStringLiteral("Pedido cancelado"), CorLog::Vermelho}));
     EXPECT_EQ(contaLog(QStringLiteral("Atualização de Ítens Rotas Pendente CONSULTA")), 1);
-    EXPECT_EQ(contaLog(QStringLiteral("Rotas finalizada e Concluído CONSULTA")), 0);
+    EXPECT_EQ(contaLog(QStringLiteral("Rotas finalizada e Concluído CONSULTA")), 1);
 
     // Asked again: the routes already on a manifest are not imported a second time.
     memo = MemoGravado();
@@ -592,7 +615,7 @@ TEST_P(Monitoramento, RotasViramRomaneios) {
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO").toInt(), 2);
     EXPECT_TRUE(memo.linhas().contains(
         LinhaMemo{QStringLiteral("Roteirização id: R-1 já importada..."), CorLog::Destaque}));
-    EXPECT_EQ(contaLog(QStringLiteral("Rotas finalizada e Concluído CONSULTA")), 1);
+    EXPECT_EQ(contaLog(QStringLiteral("Rotas finalizada e Concluído CONSULTA")), 2);
 }
 
 TEST_P(Monitoramento, PlacaSemVeiculoGuardaInconsistenciaEPara) {
