@@ -249,8 +249,9 @@ bool ConversaMonitoramento::Autenticacao(qint64 idApi, const QString &recurso) {
         resultado = falhaAutenticacao(QStringLiteral("Recurso Pendente"),
                                       mensagemRecursoNaoParametrizado(recurso, idApi));
     if (vErro) {
-        // Refused for a failure earlier on this screen: the row of this action still says so.
-        if (resultado) {
+        // Refused for a failure of an earlier action on this screen: the row of this action
+        // still says so. A step of this action that failed has filled the record already.
+        if (resultado && pendente.vRecurso.isEmpty() && pendente.vStatusCode == 0) {
             pendente.vStatusCode = kStatusFalha;
             pendente.vRecurso = kRecursoLogin;
         }

@@ -200,19 +200,25 @@ protected:
             executa(antes[i]);
     }
 
+    // A new screen for the company, as the console makes one per command.
+    std::unique_ptr<MonitoramentoViagens> novaTela(MemoGravado &memo, int tempoLimiteMs = 30000) {
+        auto tela = std::make_unique<MonitoramentoViagens>(banco(), transporte, memo, interacao);
+        tela->vCodigoEmpresa() = kEmpresa;
+        tela->FormShow();
+        tela->conversa().tempoLimiteMs = tempoLimiteMs;
+        return tela;
+    }
+
     // A new screen for one action, as the console makes it; true when the action succeeded.
     bool roda(const Conversa& conversa, MemoGravado& memo, int tempoLimiteMs = 30000) {
-        MonitoramentoViagens tela(banco(), transporte, memo, interacao);
-        tela.vCodigoEmpresa() = kEmpresa;
-        tela.FormShow();
-        tela.conversa().tempoLimiteMs = tempoLimiteMs;
+        const auto tela = novaTela(memo, tempoLimiteMs);
         if (!conversa.veiculo) {
             LimpaClausulaIn(banco(), kChavePedidosMonitoramento);
             GravaClausulaIn(banco(), kChavePedidosMonitoramento, static_cast<double>(kPedido));
-            return tela.btnEnviaPedidosClick();
+            return tela->btnEnviaPedidosClick();
         }
-        tela.veiculoAtual = [] { return kVeiculo; };
-        return tela.btnEnviaCargaClick();
+        tela->veiculoAtual = [] { return kVeiculo; };
+        return tela->btnEnviaCargaClick();
     }
 
     void apontaApi(const QString& url) {
@@ -439,12 +445,7 @@ TEST_P(RespostasRavex, RotasContraCadaRespostaComDefeitoNaoMovemAJanela) {
                       ? QStringLiteral("http://127.0.0.1:%1").arg(naoHttp.porta())
                       : stub.url());
         MemoGravado memo;
-        MonitoramentoViagens tela(banco(), transporte, memo, interacao);
-        tela.vCodigoEmpresa() = kEmpresa;
-        tela.FormShow();
-        tela.conversa().tempoLimiteMs = 300;
-
-        EXPECT_FALSE(tela.btnProcessaRetornoClick()) << texto(memo).toStdString();
+        EXPECT_FALSE(novaTela(memo, 300)->btnProcessaRetornoClick()) << texto(memo).toStdString();
         EXPECT_FALSE(temCor(memo, CorLog::Verde)) << texto(memo).toStdString();
         EXPECT_TRUE(memo.textos().contains(QStringLiteral("Operação interrompida")));
         bool falhaDita = false;
@@ -467,10 +468,8 @@ TEST_P(RespostasRavex, RotasContraCadaRespostaComDefeitoNaoMovemAJanela) {
     stub.responde("GET", "/api/rotas/R-1/itens", resposta(200, kItensBons));
     executa("DELETE FROM ZERIX_MAT.INTEGRACAO_LOG");
     MemoGravado memo;
-    MonitoramentoViagens tela(banco(), transporte, memo, interacao);
-    tela.vCodigoEmpresa() = kEmpresa;
-    tela.FormShow();
-    EXPECT_TRUE(tela.btnProcessaRetornoClick()) << texto(memo).toStdString();
+    const auto tela = novaTela(memo);
+    EXPECT_TRUE(tela->btnProcessaRetornoClick()) << texto(memo).toStdString();
     EXPECT_TRUE(memo.linhas().contains(
         LinhaMemo{QStringLiteral("Roteirização id: R-1 concluída..."), CorLog::Verde}));
     EXPECT_FALSE(temCor(memo, CorLog::Vermelho));
@@ -511,10 +510,8 @@ TEST_P(RespostasRavex, PedidoRecusadoNaPrimeiraDeTresRotasNaoPerdeAsOutras) {
         resposta(200, R"({"success":true,"data":[{"pedido":{"numero":1005,"ordemCarregamento":1}}]})"));
 
     MemoGravado memo;
-    MonitoramentoViagens tela(banco(), transporte, memo, interacao);
-    tela.vCodigoEmpresa() = kEmpresa;
-    tela.FormShow();
-    tela.btnProcessaRetornoClick();
+    const auto tela = novaTela(memo);
+    tela->btnProcessaRetornoClick();
 
     const auto romaneioDe = [&](qint64 pedido) {
         return valor("SELECT R.ID_INTEGRACAO_RAVEX FROM ZERIX_VEN.PEDIDO P JOIN ZERIX_VEN.ROMANEIO R "
@@ -553,10 +550,8 @@ TEST_P(RespostasRavex, PedidoRecusadoNaPrimeiraDeTresRotasNaoPerdeAsOutras) {
 
     // Asked again: every route is already on a manifest, nothing is imported twice.
     MemoGravado segunda;
-    MonitoramentoViagens outra(banco(), transporte, segunda, interacao);
-    outra.vCodigoEmpresa() = kEmpresa;
-    outra.FormShow();
-    EXPECT_TRUE(outra.btnProcessaRetornoClick()) << texto(segunda).toStdString();
+    const auto outra = novaTela(segunda);
+    EXPECT_TRUE(outra->btnProcessaRetornoClick()) << texto(segunda).toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_VEN.ROMANEIO").toInt(), 3);
     EXPECT_EQ(segunda.textos().filter(QStringLiteral("já importada")).size(), 3);
 }
@@ -572,10 +567,8 @@ TEST_P(RespostasRavex, TokenRecusadoFazUmNovoLoginERepeteAChamada) {
                                                               : resposta(401, R"({"message":"denied"})");
     });
     MemoGravado memo;
-    MonitoramentoViagens tela(banco(), transporte, memo, interacao);
-    tela.vCodigoEmpresa() = kEmpresa;
-    tela.FormShow();
-    EXPECT_TRUE(tela.btnProcessaRetornoClick()) << texto(memo).toStdString();
+    const auto tela = novaTela(memo);
+    EXPECT_TRUE(tela->btnProcessaRetornoClick()) << texto(memo).toStdString();
 
     QStringList feitas;
     for (const RequisicaoGravada& r : stub.requisicoes())
@@ -599,11 +592,9 @@ TEST_P(RespostasRavex, TokenRecusadoELoginFalhoNaoDeixaTokenEmUso) {
     stub.responde("GET", "/api/rotas", resposta(401, R"({"message":"denied"})"));
     stub.responde("POST", "/oauth/token", resposta(503, "Service Unavailable", "text/plain"));
     MemoGravado memo;
-    MonitoramentoViagens tela(banco(), transporte, memo, interacao);
-    tela.vCodigoEmpresa() = kEmpresa;
-    tela.FormShow();
-    EXPECT_FALSE(tela.btnProcessaRetornoClick());
-    EXPECT_TRUE(tela.conversa().accessToken.isEmpty());
+    const auto tela = novaTela(memo);
+    EXPECT_FALSE(tela->btnProcessaRetornoClick());
+    EXPECT_TRUE(tela->conversa().accessToken.isEmpty());
     EXPECT_TRUE(valor("SELECT TOKEN FROM ZERIX_MAT.INTEGRACAO_API").isNull());
     EXPECT_EQ(stub.requisicoes("GET", "/api/rotas").size(), 1);
     EXPECT_TRUE(memo.linhas().contains(
@@ -618,10 +609,8 @@ TEST_P(RespostasRavex, TokenRecusadoELoginFalhoNaoDeixaTokenEmUso) {
     stub.responde("GET", "/api/rotas", resposta(200, R"({"success":true,"data":[]})"));
     stub.limpa();
     MemoGravado depois;
-    MonitoramentoViagens nova(banco(), transporte, depois, interacao);
-    nova.vCodigoEmpresa() = kEmpresa;
-    nova.FormShow();
-    EXPECT_TRUE(nova.btnProcessaRetornoClick()) << texto(depois).toStdString();
+    const auto nova = novaTela(depois);
+    EXPECT_TRUE(nova->btnProcessaRetornoClick()) << texto(depois).toStdString();
     ASSERT_EQ(stub.requisicoes("GET", "/api/rotas").size(), 1);
     EXPECT_EQ(stub.requisicoes("GET", "/api/rotas")[0].cabecalho("Authorization"),
               QByteArray("Bearer tok-2"));
@@ -653,10 +642,8 @@ TEST_P(RespostasRavex, TokenImpropioParaCabecalhoEhRecusado) {
         stub.responde("GET", "/api/rotas", resposta(200, R"({"success":true,"data":[]})"));
         stub.limpa();
         MemoGravado memo;
-        MonitoramentoViagens tela(banco(), transporte, memo, interacao);
-        tela.vCodigoEmpresa() = kEmpresa;
-        tela.FormShow();
-        EXPECT_EQ(tela.btnProcessaRetornoClick(), caso.aceito) << texto(memo).toStdString();
+        const auto tela = novaTela(memo);
+        EXPECT_EQ(tela->btnProcessaRetornoClick(), caso.aceito) << texto(memo).toStdString();
         EXPECT_EQ(stub.requisicoes("GET", "/api/rotas").size(), caso.aceito ? 1 : 0);
         EXPECT_EQ(valor("SELECT COALESCE(TOKEN, '') FROM ZERIX_MAT.INTEGRACAO_API").toString(),
                   caso.aceito ? caso.token : QString());
@@ -671,10 +658,8 @@ TEST_P(RespostasRavex, TokenImpropioParaCabecalhoEhRecusado) {
         stub.responde("POST", "/oauth/token", resposta(200, R"({"access_token":"novo"})"));
         stub.limpa();
         MemoGravado guardado;
-        MonitoramentoViagens outra(banco(), transporte, guardado, interacao);
-        outra.vCodigoEmpresa() = kEmpresa;
-        outra.FormShow();
-        EXPECT_TRUE(outra.btnProcessaRetornoClick()) << texto(guardado).toStdString();
+        const auto outra = novaTela(guardado);
+        EXPECT_TRUE(outra->btnProcessaRetornoClick()) << texto(guardado).toStdString();
         ASSERT_EQ(stub.requisicoes("GET", "/api/rotas").size(), 1);
         EXPECT_EQ(stub.requisicoes("GET", "/api/rotas")[0].cabecalho("Authorization"),
                   caso.aceito ? "Bearer " + caso.token.toUtf8() : QByteArray("Bearer novo"));
@@ -690,12 +675,10 @@ TEST_P(RespostasRavex, TokenImpropioParaCabecalhoEhRecusado) {
 TEST_P(RespostasRavex, StatusDeUmaAcaoNaoVazaParaAProxima) {
     stub.responde("POST", "/oauth/token", resposta(200, R"({"token_type":"bearer"})"));
     MemoGravado memo;
-    MonitoramentoViagens tela(banco(), transporte, memo, interacao);
-    tela.vCodigoEmpresa() = kEmpresa;
-    tela.FormShow();
+    const auto tela = novaTela(memo);
     for (const qint64 veiculo : {kVeiculo, qint64(71)}) {
-        tela.veiculoAtual = [veiculo] { return veiculo; };
-        EXPECT_FALSE(tela.btnEnviaCargaClick());
+        tela->veiculoAtual = [veiculo] { return veiculo; };
+        EXPECT_FALSE(tela->btnEnviaCargaClick());
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ZERIX_MAT.INTEGRACAO_LOG WHERE RESOLVE_INTEGRACAO = 0").toInt(), 0);
     const struct {
