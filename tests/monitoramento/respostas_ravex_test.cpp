@@ -201,7 +201,7 @@ protected:
     }
 
     // A new screen for the company, as the console makes one per command.
-    std::unique_ptr<MonitoramentoViagens> novaTela(MemoGravado &memo, int tempoLimiteMs = 30000) {
+    std::unique_ptr<MonitoramentoViagens> novaTela(MemoGravado& memo, int tempoLimiteMs = 30000) {
         auto tela = std::make_unique<MonitoramentoViagens>(banco(), transporte, memo, interacao);
         tela->vCodigoEmpresa() = kEmpresa;
         tela->FormShow();
