@@ -622,8 +622,10 @@ TEST_P(ConsoleTeste, TickedSummaryFollowsTheTicksAndTheGenerateQuestionRepeatsIt
 
     interacao_.limpa();
     console.B_Gerar->click(); // answered No
+    // The fixture's company has no NF-e gateway, so the SEFAZ check's warning comes first; the
+    // question answered No is the last thing the generation says.
     ASSERT_FALSE(interacao_.mensagens().isEmpty());
-    EXPECT_EQ(interacao_.mensagens().first().texto, kPerguntaGeracaoPendentes + QLatin1Char('\n') + marcados);
+    EXPECT_EQ(interacao_.mensagens().last().texto, kPerguntaGeracaoPendentes + QLatin1Char('\n') + marcados);
 }
 
 TEST_P(ConsoleTeste, RedRowsAreExplainedByALegendAndATooltip) {

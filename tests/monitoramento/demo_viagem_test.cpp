@@ -133,7 +133,13 @@ TEST_P(ViagemNaDemo, EnviaRepeteCancelaEEnviaDeNovo) {
     const Resultado envia = viagem("envia", romaneio);
     ASSERT_EQ(envia.codigo, 0) << texto(envia);
     EXPECT_EQ(envia.erros, QString());
-    EXPECT_EQ(envia.linhas.last(), QStringLiteral("LOG: Notas Fiscal Concluída")) << texto(envia);
+    // The memo's last line, then the batch summary.
+    ASSERT_GE(envia.linhas.size(), 2) << texto(envia);
+    EXPECT_EQ(envia.linhas.at(envia.linhas.size() - 2), QStringLiteral("LOG: Notas Fiscal Concluída"))
+        << texto(envia);
+    EXPECT_EQ(envia.linhas.last(),
+              QStringLiteral("RESUMO: viagem envia do romaneio %1: operação concluída").arg(romaneio))
+        << texto(envia);
     EXPECT_EQ(ids(romaneio), objetos);
 
     // Again: Ravex finds the trip, nothing is posted.
@@ -144,7 +150,13 @@ TEST_P(ViagemNaDemo, EnviaRepeteCancelaEEnviaDeNovo) {
 
     const Resultado cancela = viagem("cancela", romaneio, {"--sim"});
     ASSERT_EQ(cancela.codigo, 0) << texto(cancela);
-    EXPECT_EQ(cancela.linhas.last(), QStringLiteral("LOG: Viagem Faturada cancelada com sucesso"));
+    ASSERT_GE(cancela.linhas.size(), 2) << texto(cancela);
+    EXPECT_EQ(cancela.linhas.at(cancela.linhas.size() - 2),
+              QStringLiteral("LOG: Viagem Faturada cancelada com sucesso"))
+        << texto(cancela);
+    EXPECT_EQ(cancela.linhas.last(),
+              QStringLiteral("RESUMO: viagem cancela do romaneio %1: operação concluída").arg(romaneio))
+        << texto(cancela);
     EXPECT_EQ(ids(romaneio), 0);
 
     const Resultado outraVez = viagem("envia", romaneio);

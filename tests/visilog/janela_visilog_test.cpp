@@ -42,9 +42,10 @@ TEST_P(JanelaVisilog, FormImportsTheAnswerAndListsTheStoredInconsistencies) {
     // What passed was kept.
     EXPECT_FALSE(
         valor("SELECT SEQUENCIAL_ROMANEIO FROM ZERIX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").isNull());
+    // An empty answer stores no route return and clears the list.
     const double resultado = janela.processaRetorno(QStringLiteral("[]"));
     EXPECT_EQ(resultado, static_cast<double>(janela.ultimoResultado().resultado));
-    EXPECT_GT(janela.ultimoResultado().resultado, 0);
+    EXPECT_EQ(janela.ultimoResultado().resultado, 0);
     EXPECT_TRUE(grade.linhasExibidas().isEmpty());
 }
 
